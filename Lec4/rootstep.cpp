@@ -14,6 +14,8 @@
 // here; only the printed solution is widened to double.
 #include "rootstep.h"
 
+#include "console_io.h"
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -54,17 +56,27 @@ double printable(double value)
     return std::isnan(value) ? std::numeric_limits<double>::quiet_NaN() : value;
 }
 
-} // namespace
+constexpr const char* kProgram = "rootstep";
 
-int main()
+// The whole dialogue; main adds the check that the output arrived.
+int run()
 {
     int step = 0;
     float x[2] = {0.0f, 0.0f};
     float epsi = 0.0f;
     std::puts("input x0 x1 epsi");
-    if (std::scanf("%f%f%f", &x[0], &x[1], &epsi) != 3) {
-        std::fprintf(stderr, "rootstep: expected three numbers: the starting points x0 and x1, then the tolerance epsi\n");
-        return 1;
+    numex::TokenReader input;
+    struct Field {
+        float& value;
+        const char* name;
+    } fields[] = {{x[0], "the starting point x0"}, {x[1], "the starting point x1"}, {epsi, "the tolerance epsi"}};
+    for (Field& field : fields) {
+        numex::ReadResult got = input.read(field.value);
+        if (got != numex::ReadResult::number) {
+            return numex::report_read_failure(
+                kProgram, got, input, field.name,
+                "expected three numbers: the starting points x0 and x1, then the tolerance epsi");
+        }
     }
     float delta = x[0] - x[1];
     // False for a NaN delta or epsi, so a NaN correction always ends the loop.
@@ -77,6 +89,13 @@ int main()
     std::printf("the solution is %f \n", printable(static_cast<double>(x[0])));
     std::printf("the steps used are %d \n", step);
     return 0;
+}
+
+} // namespace
+
+int main()
+{
+    return numex::finish_output(kProgram, run());
 }
 
 #endif // NUMEX_LIBRARY_ONLY

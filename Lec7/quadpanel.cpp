@@ -14,6 +14,8 @@
 // [-1, 1]). For any other interval the same formula is applied unchanged.
 #include "quadpanel.h"
 
+#include "console_io.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -85,30 +87,38 @@ double printable(double value)
     return std::isnan(value) ? std::numeric_limits<double>::quiet_NaN() : value;
 }
 
+constexpr const char* kProgram = "quadpanel";
+
 int out_of_memory(int count)
 {
-    std::fprintf(stderr, "quadpanel: not enough memory for %d panels\n", count);
-    return 1;
+    return numex::fail(kProgram, "not enough memory for %d panels", count);
 }
 
-} // namespace
-
-int main()
+// The whole run; main adds the check that the output arrived.
+int run()
 {
     double m = 0.0;
     double a = 0.0;
     double b = 0.0;
-    if (std::scanf("%lf", &m) != 1 || std::scanf("%lf%lf", &a, &b) != 2) {
-        std::fprintf(stderr, "quadpanel: expected three numbers: the panel count m, then the interval ends a and b\n");
-        return 1;
+    numex::TokenReader input;
+    struct Field {
+        double& value;
+        const char* name;
+    } fields[] = {{m, "the panel count m"}, {a, "the interval end a"}, {b, "the interval end b"}};
+    for (Field& field : fields) {
+        numex::ReadResult got = input.read(field.value);
+        if (got != numex::ReadResult::number) {
+            return numex::report_read_failure(
+                kProgram, got, input, field.name,
+                "expected three numbers: the panel count m, then the interval ends a and b");
+        }
     }
     // A count that is NaN or above the 32-bit range must never reach the
     // conversion to int below (that would be undefined). Any m <= 0 gives the
     // count 0, so every array is empty and every loop over the count is
     // skipped, as a negative count would skip it, however large m's magnitude.
     if (std::isnan(m) || m > kMaxPanels) {
-        std::fprintf(stderr, "quadpanel: the panel count m must be a number no greater than 2147483647\n");
-        return 1;
+        return numex::fail(kProgram, "the panel count m must be a number no greater than 2147483647");
     }
     int count = m > 0.0 ? static_cast<int>(m) : 0; // m truncated toward zero
 
@@ -136,6 +146,13 @@ int main()
     double integral = S1 + S2;
     std::printf("%lf", printable(integral));
     return 0;
+}
+
+} // namespace
+
+int main()
+{
+    return numex::finish_output(kProgram, run());
 }
 
 #endif // NUMEX_LIBRARY_ONLY

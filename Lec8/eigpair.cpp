@@ -25,7 +25,8 @@
 // own in the order written here: the printed digits depend on that order.
 #include "eigpair.h"
 
-#include <cctype>
+#include "console_io.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -35,9 +36,33 @@
 
 void Mat_multi(const double* const* Mat, const double* z, int n, double* zk)
 {
-    for (int i = 0; i < n; i++) {
-        // Each row restarts from 0.0 and adds in column order: with large
-        // entries of opposite sign the column order decides what cancels.
+    // Each row restarts from 0.0 and adds in column order: with large entries
+    // of opposite sign the column order decides what cancels. Rows do not
+    // depend on one another, so four are summed side by side; every row keeps
+    // its own order, while the processor overlaps the four chains of
+    // additions instead of waiting for each sum before the next.
+    int i = 0;
+    for (; n - i >= 4; i += 4) {
+        const double* r0 = Mat[i];
+        const double* r1 = Mat[i + 1];
+        const double* r2 = Mat[i + 2];
+        const double* r3 = Mat[i + 3];
+        double s0 = 0.0;
+        double s1 = 0.0;
+        double s2 = 0.0;
+        double s3 = 0.0;
+        for (int j = 0; j < n; j++) {
+            s0 = s0 + z[j] * r0[j];
+            s1 = s1 + z[j] * r1[j];
+            s2 = s2 + z[j] * r2[j];
+            s3 = s3 + z[j] * r3[j];
+        }
+        zk[i] = s0;
+        zk[i + 1] = s1;
+        zk[i + 2] = s2;
+        zk[i + 3] = s3;
+    }
+    for (; i < n; i++) {
         double sum = 0.0;
         for (int j = 0; j < n; j++) {
             sum = sum + z[j] * Mat[i][j];
@@ -135,45 +160,6 @@ bool allocate(T*& array, long long count)
     return array != nullptr;
 }
 
-// Reads the order the way "%d" does (white space, an optional sign, decimal
-// digits, the first other character left in the input), but refuses a value
-// outside a 32-bit int instead of leaving n undefined.
-bool read_order(int& n)
-{
-    int c = std::getchar();
-    while (c != EOF && std::isspace(c)) {
-        c = std::getchar();
-    }
-    bool negative = false;
-    if (c == '+' || c == '-') {
-        negative = (c == '-');
-        c = std::getchar();
-    }
-    if (c == EOF || !std::isdigit(c)) {
-        std::fprintf(stderr, "eigpair: expected the matrix size n, a whole number\n");
-        return false;
-    }
-    long long magnitude = 0;
-    bool too_large = false;
-    while (c != EOF && std::isdigit(c)) {
-        if (!too_large) {
-            magnitude = magnitude * 10 + (c - '0');
-            too_large = magnitude > -static_cast<long long>(INT_MIN);
-        }
-        c = std::getchar();
-    }
-    if (c != EOF) {
-        std::ungetc(c, stdin);
-    }
-    long long value = negative ? -magnitude : magnitude;
-    if (too_large || value > INT_MAX || value < INT_MIN) {
-        std::fprintf(stderr, "eigpair: the matrix size n must lie between %d and %d\n", INT_MIN, INT_MAX);
-        return false;
-    }
-    n = static_cast<int>(value);
-    return true;
-}
-
 // Owns every array of a run and releases it when main returns, whichever
 // way main leaves, so that leak checkers stay quiet. Eigx[0] is z[0] and has
 // no buffer of its own.
@@ -197,20 +183,23 @@ struct RunArrays {
     }
 };
 
+constexpr const char* kProgram = "eigpair";
+
 int out_of_memory(int n)
 {
-    std::fprintf(stderr, "eigpair: not enough memory for a matrix of size %d\n", n);
-    return 1;
+    return numex::fail(kProgram, "not enough memory for a matrix of size %d", n);
 }
 
-} // namespace
-
-int main()
+// The whole dialogue; main adds the check that the output arrived.
+int run()
 {
+    numex::TokenReader input;
     std::puts("please input matrix size n:");
     int n = 0;
-    if (!read_order(n)) {
-        return 1;
+    numex::ReadResult got = input.read(n);
+    if (got != numex::ReadResult::number) {
+        return numex::report_read_failure(kProgram, got, input, "the matrix size n",
+                                          "expected the matrix size n, a whole number");
     }
 
     // All n rows are allocated before the first entry is read, as one block
@@ -229,10 +218,13 @@ int main()
     for (int i = 0; i < n; i++) {
         std::printf("Please input the %d row\n", i + 1);
         for (int j = 0; j < n; j++) {
-            if (std::scanf("%lf", &Mat[i][j]) != 1) {
-                std::fprintf(stderr, "eigpair: expected a number for row %d, column %d of the matrix\n",
-                             i + 1, j + 1);
-                return 1;
+            got = input.read(Mat[i][j]);
+            if (got != numex::ReadResult::number) {
+                char field[64];
+                std::snprintf(field, sizeof field, "row %d, column %d of the matrix", i + 1, j + 1);
+                char missing[96];
+                std::snprintf(missing, sizeof missing, "expected a number for %s", field);
+                return numex::report_read_failure(kProgram, got, input, field, missing);
             }
         }
     }
@@ -301,6 +293,13 @@ int main()
         std::printf("%lf + i*%lf \n", printable(Eigx[0][k]), printable(Eigx[1][k]));
     }
     return 0;
+}
+
+} // namespace
+
+int main()
+{
+    return numex::finish_output(kProgram, run());
 }
 
 #endif // NUMEX_LIBRARY_ONLY

@@ -3,15 +3,30 @@
 // goes to /dev/null, and its main (compiled under the name
 // numex_program_main) runs once per input. The programs keep no state
 // between runs and release what they allocate, so runs are independent.
+// Each run ends by closing standard output (to learn whether the output
+// arrived), so the harness opens a fresh one before the next.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
-#include <stdio_ext.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 int numex_program_main();
+
+namespace {
+
+void open_output()
+{
+    int null = open("/dev/null", O_WRONLY); // descriptor 1 itself, since the run closed it
+    if (null >= 0 && null != STDOUT_FILENO) {
+        dup2(null, STDOUT_FILENO);
+        close(null);
+    }
+    stdout = fdopen(STDOUT_FILENO, "w"); // glibc's stdout is an assignable FILE*
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -35,12 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     dup2(input, STDIN_FILENO);
     close(input);
-    // Drop whatever the stream still buffers or had pushed back from the last
-    // run (fseek would reuse a buffer that happens to cover the offset) and
-    // clear its end-of-file flag; reading then starts at the new input.
-    __fpurge(stdin);
-    std::clearerr(stdin);
+    // The programs read the descriptor itself, through a reader of their own
+    // that starts empty on every run.
     numex_program_main();
-    std::fflush(stdout);
+    open_output();
     return 0;
 }

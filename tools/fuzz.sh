@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fuzzes each program's input handling for a fixed time with libFuzzer and
+# Fuzzes each program's input handling, and the shared reader on its own, for a fixed time with libFuzzer and
 # the sanitizers, starting from the seeds in fuzz/seeds.
 #
 #   tools/fuzz.sh [SECONDS_PER_PROGRAM]     (default 60)
@@ -16,7 +16,7 @@ status=0
 # the programs report as out of memory), not end the run.
 export ASAN_OPTIONS="allocator_may_return_null=1:max_allocation_size_mb=64:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-for program in eigpair quadpanel rootstep; do
+for program in eigpair quadpanel rootstep reader; do
   corpus=build/fuzz/corpus/$program
   findings=build/fuzz/findings/$program
   log=build/fuzz/$program.log
