@@ -18,7 +18,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 float func(float x)
 {
@@ -29,11 +28,14 @@ float func(float x)
     return r - 1.0f;
 }
 
-float ffd(const float x[2])
+float ffd(const float x[2], float* fx0)
 {
     // Both values are computed afresh on every call.
     float y[2];
     y[0] = func(x[0]);
+    if (fx0 != nullptr) {
+        *fx0 = y[0]; // for the trace: the value this step used
+    }
     y[1] = func(x[1]);
     // The product comes before the quotient.
     float d = x[0] - x[1];
@@ -47,19 +49,28 @@ float ffd(const float x[2])
 
 namespace {
 
-// IEEE 754 leaves the sign of a NaN result open and compilers differ in it
-// ((-p)/2.0 for a NaN p prints as "nan" at -O0 and as "-nan" at -O2, with
-// g++ and clang++ alike). Every NaN is printed as the one positive quiet
-// NaN, so that all builds print the same text.
-double printable(double value)
-{
-    return std::isnan(value) ? std::numeric_limits<double>::quiet_NaN() : value;
-}
+using numex::printable;
 
 constexpr const char* kProgram = "rootstep";
 
+constexpr const char* kHelp =
+    "Usage: rootstep [--trace]\n"
+    "Look for a root of x^3 - 3x - 1 by the secant method in single precision.\n"
+    "\n"
+    "Reads two starting points x0 and x1 and a tolerance epsi from standard input,\n"
+    "separated by white space; takes secant steps while the last correction is\n"
+    "larger than epsi; prints the newest iterate and the number of steps.\n"
+    "\n"
+    "Options:\n"
+    "  --trace    also write the iteration on standard error, one row per step:\n"
+    "             step, iterate, f(iterate), correction, next iterate (%.9g)\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n"
+    "\n"
+    "The manual page, man rootstep, has the dialogue, the exit status and an example.\n";
+
 // The whole dialogue; main adds the check that the output arrived.
-int run()
+int run(bool trace)
 {
     int step = 0;
     float x[2] = {0.0f, 0.0f};
@@ -79,12 +90,21 @@ int run()
         }
     }
     float delta = x[0] - x[1];
+    if (trace) {
+        numex::flush_output();
+        std::fprintf(stderr, "#  step          iterate       f(iterate)       correction     next iterate\n");
+    }
     // False for a NaN delta or epsi, so a NaN correction always ends the loop.
     while (std::fabs(delta) > epsi) {
-        delta = ffd(x);
+        float fx0 = 0.0f;
+        delta = ffd(x, trace ? &fx0 : nullptr);
         x[1] = x[0];
         x[0] = x[0] - delta;
         step = step + 1;
+        if (trace) {
+            std::fprintf(stderr, "%7d %16.9g %16.9g %16.9g %16.9g\n", step, printable(x[1]), printable(fx0),
+                         printable(delta), printable(x[0]));
+        }
     }
     std::printf("the solution is %f \n", printable(static_cast<double>(x[0])));
     std::printf("the steps used are %d \n", step);
@@ -93,9 +113,11 @@ int run()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    return numex::finish_output(kProgram, run());
+    bool trace = false;
+    int status = numex::parse_command_line(argc, argv, kProgram, kHelp, trace);
+    return status >= 0 ? status : numex::finish_output(kProgram, run(trace));
 }
 
 #endif // NUMEX_LIBRARY_ONLY

@@ -7,6 +7,7 @@
 float func(float x);
 
 // The secant correction ((x[0] - x[1]) * f(x[0])) / (f(x[0]) - f(x[1])).
-float ffd(const float x[2]);
+// When fx0 is given, it receives the f(x[0]) that the correction used.
+float ffd(const float x[2], float* fx0 = nullptr);
 
 #endif

@@ -19,7 +19,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 
 double panel_centre(double a, double b, double m, int k)
 {
@@ -65,37 +64,80 @@ constexpr double kSqrt3 = 1.7320508075688772;
 // Largest panel count the 32-bit counts and loop index can hold.
 constexpr double kMaxPanels = 2147483647.0;
 
-// One side's contribution: f at the centres shifted by trans, summed, divided by m.
-// Returns false when the node values cannot be allocated.
-bool side(const double* x, int count, double trans, double m, double& S)
-{
-    double* values = Infunc(x, count, trans);
-    if (count > 0 && values == nullptr) {
-        return false;
-    }
-    S = sum(values, count) / m;
-    std::free(values);
-    return true;
-}
-
-// IEEE 754 leaves the sign of a NaN result open and compilers differ in it
-// ((-p)/2.0 for a NaN p prints as "nan" at -O0 and as "-nan" at -O2, with
-// g++ and clang++ alike). Every NaN is printed as the one positive quiet
-// NaN, so that all builds print the same text.
-double printable(double value)
-{
-    return std::isnan(value) ? std::numeric_limits<double>::quiet_NaN() : value;
-}
+using numex::printable;
 
 constexpr const char* kProgram = "quadpanel";
+
+constexpr const char* kHelp =
+    "Usage: quadpanel [--trace]\n"
+    "Print a composite two-point Gauss-Legendre sum of 4/(t^2 + 1) over m panels.\n"
+    "\n"
+    "Reads the panel count m and the interval ends a and b from standard input,\n"
+    "separated by white space, without a prompt. Panel k has centre\n"
+    "a + (b - a) k/m + 1/m and half-width 1/m, so the panels tile [a, b] only\n"
+    "when b - a = 2. Prints the sum with six decimals and no line end.\n"
+    "\n"
+    "Options:\n"
+    "  --trace    also write the panels on standard error (centre, nodes and the\n"
+    "             integrand at each node, for at most the first and last 20\n"
+    "             panels), then the sum, 4 (atan b - atan a) and the difference\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n"
+    "\n"
+    "The manual page, man quadpanel, has the exit status and examples.\n";
+
+// Panels shown at each end of a traced run; the rows between are left out.
+constexpr int kTracedPanels = 20;
 
 int out_of_memory(int count)
 {
     return numex::fail(kProgram, "not enough memory for %d panels", count);
 }
 
+// The centre array and the two arrays of node values, released when the run ends.
+struct RunArrays {
+    double* x = nullptr;
+    double* plus = nullptr;  // f(x[k] + trans)
+    double* minus = nullptr; // f(x[k] - trans)
+
+    RunArrays() = default;
+    RunArrays(const RunArrays&) = delete;
+    RunArrays& operator=(const RunArrays&) = delete;
+    ~RunArrays()
+    {
+        std::free(x);
+        std::free(plus);
+        std::free(minus);
+    }
+};
+
+// The panels as the run computed them, on standard error.
+void trace_panels(const RunArrays& arrays, int count, double m, double a, double b, double trans, double S1,
+                  double S2, double integral)
+{
+    numex::flush_output();
+    std::fprintf(stderr, "# m = %.17g, panels = %d, half-width 1/m = %.17g, node offset 1/(sqrt(3) m) = %.17g\n",
+                 printable(m), count, printable(1.0 / m), printable(trans));
+    std::fprintf(stderr, "#  panel                  centre          node centre+d          node centre-d"
+                         "            f(centre+d)            f(centre-d)\n");
+    for (int k = 0; k < count; k++) {
+        if (count > 2 * kTracedPanels && k == kTracedPanels) {
+            std::fprintf(stderr, "# ... %d panels not shown ...\n", count - 2 * kTracedPanels);
+            k = count - kTracedPanels;
+        }
+        std::fprintf(stderr, "%8d %23.17g %23.17g %23.17g %23.17g %23.17g\n", k, printable(arrays.x[k]),
+                     printable(arrays.x[k] + trans), printable(arrays.x[k] + (-trans)), printable(arrays.plus[k]),
+                     printable(arrays.minus[k]));
+    }
+    double exact = 4.0 * (std::atan(b) - std::atan(a));
+    std::fprintf(stderr, "# S1 = %.17g, S2 = %.17g (each node sum divided by m)\n", printable(S1), printable(S2));
+    std::fprintf(stderr, "# sum S1 + S2 = %.17g\n", printable(integral));
+    std::fprintf(stderr, "# exact 4 (atan b - atan a) = %.17g\n", printable(exact));
+    std::fprintf(stderr, "# difference sum - exact = %.17g\n", printable(integral - exact));
+}
+
 // The whole run; main adds the check that the output arrived.
-int run()
+int run(bool trace)
 {
     double m = 0.0;
     double a = 0.0;
@@ -122,7 +164,8 @@ int run()
     }
     int count = m > 0.0 ? static_cast<int>(m) : 0; // m truncated toward zero
 
-    double* x = nullptr;
+    RunArrays arrays;
+    double*& x = arrays.x;
     if (count > 0) {
         x = static_cast<double*>(std::calloc(static_cast<std::size_t>(count), sizeof(double)));
         if (x == nullptr) {
@@ -136,23 +179,33 @@ int run()
         x[k] = panel_centre(a, b, m, k);
     }
 
-    double S1 = 0.0;
-    double S2 = 0.0;
-    bool ok = side(x, count, 1.0 / (kSqrt3 * m), m, S1) && side(x, count, -1.0 / (kSqrt3 * m), m, S2);
-    std::free(x);
-    if (!ok) {
+    // Each side: f at the centres shifted by the node offset, summed, divided by m.
+    double trans = 1.0 / (kSqrt3 * m);
+    arrays.plus = Infunc(x, count, trans);
+    if (count > 0 && arrays.plus == nullptr) {
         return out_of_memory(count);
     }
+    double S1 = sum(arrays.plus, count) / m;
+    arrays.minus = Infunc(x, count, -trans);
+    if (count > 0 && arrays.minus == nullptr) {
+        return out_of_memory(count);
+    }
+    double S2 = sum(arrays.minus, count) / m;
     double integral = S1 + S2;
+    if (trace) {
+        trace_panels(arrays, count, m, a, b, trans, S1, S2, integral);
+    }
     std::printf("%lf", printable(integral));
     return 0;
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    return numex::finish_output(kProgram, run());
+    bool trace = false;
+    int status = numex::parse_command_line(argc, argv, kProgram, kHelp, trace);
+    return status >= 0 ? status : numex::finish_output(kProgram, run(trace));
 }
 
 #endif // NUMEX_LIBRARY_ONLY

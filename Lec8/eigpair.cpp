@@ -32,7 +32,6 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 
 void Mat_multi(const double* const* Mat, const double* z, int n, double* zk)
 {
@@ -135,14 +134,7 @@ namespace {
 
 constexpr int kIterations = 20;
 
-// IEEE 754 leaves the sign of a NaN result open and compilers differ in it
-// ((-p)/2.0 for a NaN p prints as "nan" at -O0 and as "-nan" at -O2, with
-// g++ and clang++ alike). Every NaN is printed as the one positive quiet
-// NaN, so that all builds print the same text.
-double printable(double value)
-{
-    return std::isnan(value) ? std::numeric_limits<double>::quiet_NaN() : value;
-}
+using numex::printable;
 
 // A zero-initialised array of count entries; count <= 0 gives no array.
 // Returns false only when a non-empty allocation fails.
@@ -185,13 +177,51 @@ struct RunArrays {
 
 constexpr const char* kProgram = "eigpair";
 
+constexpr const char* kHelp =
+    "Usage: eigpair [--trace]\n"
+    "Estimate the dominant complex-conjugate eigenvalue pair of a real n x n matrix,\n"
+    "and an eigenvector, by normalised power iteration (two warm-up products, then\n"
+    "20 iterations) with a least-squares fit of A^2 x + p A x + q x = 0.\n"
+    "\n"
+    "Reads the order n, then the n x n entries row by row, from standard input,\n"
+    "separated by white space, after a prompt for the size and for each row.\n"
+    "Prints the eigenvalue and the eigenvector's components with six decimals.\n"
+    "\n"
+    "Options:\n"
+    "  --trace    also write the iteration on standard error, one row per fit:\n"
+    "             iteration, scale of the newest iterate, p, q, and the estimate's\n"
+    "             real and imaginary parts; the row marked 1 is the one printed\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n"
+    "\n"
+    "The manual page, man eigpair, has the dialogue, the exit status and an example.\n";
+
+// The roots of t^2 + p t + q, -p/2 +- i sqrt(4q - p^2)/2: the estimate
+// printed at the end and, for the trace, after every fit.
+void eigenvalue_of_fit(double p, double q, double& Relam, double& Imlam)
+{
+    Relam = (-p) / 2.0;
+    Imlam = std::sqrt(4.0 * q - p * p) / 2.0;
+}
+
+// One row of the trace: the fit after iteration k (0: after the warm-up).
+// `printed` marks the fit whose estimate is the printed eigenvalue.
+void trace_fit(int k, double scale, double p, double q, bool printed)
+{
+    double Relam = 0.0;
+    double Imlam = 0.0;
+    eigenvalue_of_fit(p, q, Relam, Imlam);
+    std::fprintf(stderr, "%4d %24.17g %24.17g %24.17g %24.17g %24.17g %7d\n", k, printable(scale), printable(p),
+                 printable(q), printable(Relam), printable(Imlam), printed ? 1 : 0);
+}
+
 int out_of_memory(int n)
 {
     return numex::fail(kProgram, "not enough memory for a matrix of size %d", n);
 }
 
 // The whole dialogue; main adds the check that the output arrived.
-int run()
+int run(bool trace)
 {
     numex::TokenReader input;
     std::puts("please input matrix size n:");
@@ -255,6 +285,12 @@ int run()
     double pq[2][2] = {{0.0, 0.0}, {1.0, 1.0}};
     pq[0][1] = pqk1(z, m, n);
     pq[1][1] = pqk2(z, m, n);
+    if (trace) {
+        numex::flush_output();
+        std::fprintf(stderr, "#it                    scale                        p                        q"
+                             "                   Re lam                   Im lam printed\n");
+        trace_fit(0, m[2], pq[0][1], pq[1][1], false);
+    }
 
     for (int iteration = 0; iteration < kIterations; iteration++) {
         // The product of the newest iterate overwrites the oldest buffer;
@@ -275,13 +311,16 @@ int run()
         pq[1][0] = pq[1][1];
         pq[0][1] = pqk1(z, m, n);
         pq[1][1] = pqk2(z, m, n);
+        if (trace) {
+            // The eigenvalue comes from the fit before the last one.
+            trace_fit(iteration + 1, m[2], pq[0][1], pq[1][1], iteration == kIterations - 2);
+        }
     }
 
     // The eigenvalue comes from the fit before the last one.
-    double p = pq[0][0];
-    double q = pq[1][0];
-    double Relam = (-p) / 2.0;
-    double Imlam = std::sqrt(4.0 * q - p * p) / 2.0;
+    double Relam = 0.0;
+    double Imlam = 0.0;
+    eigenvalue_of_fit(pq[0][0], pq[1][0], Relam, Imlam);
     std::printf("Eigenvalue: %lf + i%lf\n", printable(Relam), printable(Imlam));
 
     const double* Eigx[2] = {z[0], arrays.Eigx1};
@@ -297,9 +336,11 @@ int run()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    return numex::finish_output(kProgram, run());
+    bool trace = false;
+    int status = numex::parse_command_line(argc, argv, kProgram, kHelp, trace);
+    return status >= 0 ? status : numex::finish_output(kProgram, run(trace));
 }
 
 #endif // NUMEX_LIBRARY_ONLY

@@ -3,9 +3,11 @@
 #   CASE.out     standard output;
 #   CASE.err     standard error (must be empty when the file is absent);
 #   CASE.status  the exit status (0 when the file is absent).
+# CASE.args, when present, holds the command-line arguments, one per line.
 # CASE.ulimit, when present, holds an address-space limit in KiB for the run.
+# In the expected files, @PROJECT_VERSION@ stands for VERSION.
 #
-#   cmake -DPROGRAM=path/to/program -DCASE=path/to/case -P RunDialogue.cmake
+#   cmake -DPROGRAM=path/to/program -DCASE=path/to/case [-DVERSION=x.y.z] -P RunDialogue.cmake
 
 foreach(var PROGRAM CASE)
   if(NOT DEFINED ${var})
@@ -13,10 +15,14 @@ foreach(var PROGRAM CASE)
   endif()
 endforeach()
 
-set(command "${PROGRAM}")
+set(arguments "")
+if(EXISTS "${CASE}.args")
+  file(STRINGS "${CASE}.args" arguments)
+endif()
+set(command "${PROGRAM}" ${arguments})
 if(EXISTS "${CASE}.ulimit")
   file(STRINGS "${CASE}.ulimit" limit LIMIT_COUNT 1)
-  set(command /bin/sh -c "ulimit -v ${limit} && exec \"$0\"" "${PROGRAM}")
+  set(command /bin/sh -c "ulimit -v ${limit} && exec \"$0\" \"$@\"" "${PROGRAM}" ${arguments})
 endif()
 
 execute_process(COMMAND ${command}
@@ -30,6 +36,9 @@ set(expected_err "")
 if(EXISTS "${CASE}.err")
   file(READ "${CASE}.err" expected_err)
 endif()
+foreach(stream out err)
+  string(REPLACE "@PROJECT_VERSION@" "${VERSION}" expected_${stream} "${expected_${stream}}")
+endforeach()
 set(expected_status 0)
 if(EXISTS "${CASE}.status")
   file(STRINGS "${CASE}.status" expected_status LIMIT_COUNT 1)

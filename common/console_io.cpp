@@ -36,11 +36,19 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <system_error>
+
+// The version the build stamps into the programs and their manual pages; a
+// build by hand without -DNUMEX_VERSION=... says so.
+#ifndef NUMEX_VERSION
+#define NUMEX_VERSION "(version not stamped)"
+#endif
 
 #if defined(_WIN32)
 #include <io.h>
@@ -310,6 +318,31 @@ ReadResult TokenReader::read(int& value)
     return found == ReadResult::number ? parse_int(token(), token_size_, value) : found;
 }
 
+int parse_command_line(int argc, char** argv, const char* program, const char* help, bool& trace)
+{
+    trace = false;
+    for (int i = 1; i < argc; i++) {
+        const char* argument = argv[i];
+        if (std::strcmp(argument, "--help") == 0) {
+            std::fputs(help, stdout);
+            return finish_output(program, 0);
+        }
+        if (std::strcmp(argument, "--version") == 0) {
+            std::printf("%s (numex) %s\n", program, NUMEX_VERSION);
+            return finish_output(program, 0);
+        }
+        if (std::strcmp(argument, "--trace") == 0) {
+            trace = true;
+            continue;
+        }
+        std::fprintf(stderr, "%s: %s '%s'; try '%s --help'\n", program,
+                     argument[0] == '-' && argument[1] != '\0' ? "unknown option" : "unexpected argument", argument,
+                     program);
+        return 2;
+    }
+    return -1;
+}
+
 int fail(const char* program, const char* format, ...)
 {
     flush_output();
@@ -345,6 +378,11 @@ int report_read_failure(const char* program, ReadResult result, const TokenReade
                 comma ? "; numbers are separated by white space and the decimal mark is a full stop" : "");
 }
 
+double printable(double value)
+{
+    return std::isnan(value) ? std::numeric_limits<double>::quiet_NaN() : value;
+}
+
 void flush_output()
 {
     errno = 0;
@@ -368,6 +406,9 @@ int finish_output(const char* program, int status)
     if (reason != 0 && status == 0) {
         std::fprintf(stderr, "%s: cannot write output: %s\n", program, std::strerror(reason));
         return 1;
+    }
+    if (std::fflush(stderr) != 0 || std::ferror(stderr)) {
+        return status == 0 ? 1 : status;
     }
     return status;
 }

@@ -78,12 +78,27 @@ int fail(const char* program, const char* format, ...)
 #endif
     ;
 
+// Reads the command line the way Unix tools do: --help prints `help` on
+// standard output, --version prints "PROGRAM (numex) VERSION", and
+// --trace sets `trace`. Returns -1 when the program should run its dialogue,
+// otherwise the exit status to end with: 0 after --help or --version, 2
+// after one line on standard error for an unknown option or a stray argument.
+int parse_command_line(int argc, char** argv, const char* program, const char* help, bool& trace);
+
+// The value itself, or for any NaN the one positive quiet NaN. IEEE 754
+// leaves the sign of a NaN result open and compilers differ in it ((-p)/2.0
+// for a NaN p prints as "nan" at -O0 and as "-nan" at -O2, with g++ and
+// clang++ alike), so every NaN is printed through this to read "nan" in
+// every build.
+double printable(double value);
+
 // Flushes standard output and remembers why the first failed flush failed.
 void flush_output();
 
 // Ends a run that returns `status`: flushes and closes standard output. When
 // status is 0 and the output did not all reach its destination, writes
-// "PROGRAM: cannot write output: REASON" on standard error and returns 1.
+// "PROGRAM: cannot write output: REASON" on standard error and returns 1;
+// a failed write to standard error (a trace) also turns status 0 into 1.
 int finish_output(const char* program, int status);
 
 } // namespace numex

@@ -12,7 +12,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-int numex_program_main();
+int numex_program_main(int argc, char** argv);
 
 namespace {
 
@@ -52,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     close(input);
     // The programs read the descriptor itself, through a reader of their own
     // that starts empty on every run.
-    numex_program_main();
+    char name[] = "program";
+    char* arguments[] = {name, nullptr};
+    numex_program_main(1, arguments);
     open_output();
     return 0;
 }

@@ -7,8 +7,9 @@ every build prints the same bytes and exits with the same status.
 Without --build it uses the standard matrix: g++ and clang++, each at -O0,
 -O2 and -O3 -march=native. Every dialogue case in tests/*/dialogues and a
 corpus written by tools/corpus.py run through every build; the first build is
-the reference. A mismatch is reported with the input file and the two builds,
-and the script exits 1.
+the reference. The reference build also runs every input with --trace, whose
+standard output must equal the plain run's. A mismatch is reported with the
+input file and the two builds, and the script exits 1.
 """
 
 import argparse
@@ -43,10 +44,11 @@ def configure_and_build(workdir, build_line):
     return name, build
 
 
-def run(program_path, input_path):
+def run(program_path, input_path, arguments=()):
     with open(input_path, "rb") as stdin:
         try:
-            done = subprocess.run([program_path], stdin=stdin, capture_output=True, timeout=TIMEOUT_SECONDS)
+            done = subprocess.run([program_path, *arguments], stdin=stdin, capture_output=True,
+                                  timeout=TIMEOUT_SECONDS)
             return done.returncode, done.stdout
         except subprocess.TimeoutExpired:
             return "timeout", b""
@@ -76,7 +78,11 @@ def main():
 
     def outcomes(item):
         program, input_path = item
-        return [run(os.path.join(build, program), input_path) for _, build in builds]
+        results = [run(os.path.join(build, program), input_path) for _, build in builds]
+        return results + [run(os.path.join(builds[0][1], program), input_path, ["--trace"])]
+
+    # The traced run of the reference build is one more column to compare.
+    columns = builds + [(builds[0][0] + " --trace", builds[0][1])]
 
     mismatches = 0
     timeouts = 0
@@ -84,7 +90,7 @@ def main():
         for (program, input_path), results in zip(inputs, pool.map(outcomes, inputs)):
             reference_name = builds[0][0]
             reference = results[0]
-            for (name, _), result in zip(builds, results):
+            for (name, _), result in zip(columns, results):
                 if result[0] == "timeout":
                     timeouts += 1
                     print("TIMEOUT %s on %s after %d s" % (name, os.path.relpath(input_path, ROOT), TIMEOUT_SECONDS))
@@ -96,8 +102,8 @@ def main():
                         os.path.relpath(input_path, ROOT), reference_name, name, what,
                         reference_name, reference[1][-300:], name, result[1][-300:]))
 
-    runs = len(inputs) * len(builds)
-    print("reproducibility: %d builds x %d inputs (%s) = %d runs, %d mismatches, %d timeouts, %.0f s" % (
+    runs = len(inputs) * len(columns)
+    print("reproducibility: %d builds (and --trace) x %d inputs (%s) = %d runs, %d mismatches, %d timeouts, %.0f s" % (
         len(builds), len(inputs), ", ".join("%s %d" % (p, sum(1 for q, _ in inputs if q == p)) for p in PROGRAMS),
         runs, mismatches, timeouts, time.monotonic() - started))
     return 1 if mismatches or timeouts else 0

@@ -15,10 +15,27 @@ namespace numex_test {
 
 struct ProgramRun {
     std::string out;
+    std::string err; // captured only when asked for
     int status = -1;
 };
 
-inline ProgramRun run_program(const std::string& program, const std::string& input)
+inline std::string read_file(const std::string& path)
+{
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+            text.append(buffer, got);
+        }
+        std::fclose(file);
+    }
+    return text;
+}
+
+// Runs `program arguments < input`; with capture_err, standard error is kept in run.err.
+inline ProgramRun run_program(const std::string& program, const std::string& input,
+                              const std::string& arguments = "", bool capture_err = false)
 {
     char path[] = "/tmp/numex-input-XXXXXX";
     int fd = mkstemp(path);
@@ -31,7 +48,11 @@ inline ProgramRun run_program(const std::string& program, const std::string& inp
         unlink(path);
         throw std::runtime_error("cannot write the temporary input file");
     }
-    std::string command = "'" + program + "' < '" + path + "'";
+    std::string err_path = std::string(path) + ".err";
+    std::string command = "'" + program + "' " + arguments + " < '" + path + "'";
+    if (capture_err) {
+        command += " 2> '" + err_path + "'";
+    }
     ProgramRun run;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -43,6 +64,10 @@ inline ProgramRun run_program(const std::string& program, const std::string& inp
         run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
     unlink(path);
+    if (capture_err) {
+        run.err = read_file(err_path);
+        unlink(err_path.c_str());
+    }
     return run;
 }
 
