@@ -30,6 +30,12 @@ TEST(PanelCentre, AddsTheOffsetLast)
         {0.1, 2.1, 10.0, 8, 1.8000000000000003},
         {0.3, 2.3, 7.0, 1, 0.7285714285714284},
         {-1.0, 1.0, 4.0, 0, -0.75},
+        // b - a != 2, where (b - a) * (k / m), the quotient first, differs in
+        // the last bit (it gives 0.15999999999999998, -0.9166666666666666 and
+        // 1.9999999999999998).
+        {2.6, -0.7, 5.0, 4, 0.16000000000000042},
+        {-1.9, 3.0, 6.0, 1, -0.9166666666666664},
+        {-1.3, 2.8, 9.0, 7, 1.9999999999999993},
     };
     for (const CentreCase& c : cases) {
         EXPECT_TRUE(same_double(panel_centre(c.a, c.b, c.m, c.k), c.expected))

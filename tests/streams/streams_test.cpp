@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <ostream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,6 +66,12 @@ const Case kCases[] = {
      1},
     {"quadpanel_result_then_nothing", QUADPANEL_PROGRAM, "4 -1 1", Fault::shared_pipe, "6.283220", 0},
 };
+
+// Test names show the case's name, not its bytes.
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 std::string read_all(int fd)
 {

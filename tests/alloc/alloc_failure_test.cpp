@@ -1,0 +1,80 @@
+// Every allocation of every program, made to fail in turn: the program must
+// print its "not enough memory" line and exit with status 1 (no crash, no
+// sanitizer report, no result printed). The programs here are copies linked
+// with alloc_shim.cpp, where NUMEX_FAIL_ALLOCATION=k fails the k-th
+// allocation that the program's own code makes.
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+namespace {
+
+using numex_test::run_program;
+
+struct Case {
+    const char* name;
+    const char* program; // the copy with the shim
+    const char* input;
+    int allocations;     // how many the run makes; each is failed in turn
+    int only;            // when not 0, fail only this allocation
+    const char* message; // the start of every standard error line
+};
+
+const Case kCases[] = {
+    // The reader's buffer, the row pointers, the rows, three window buffers
+    // and the eigenvector's imaginary parts.
+    {"eigpair", EIGPAIR_FAILING, "2\n1 -2\n2 1\n", 7, 0, "eigpair: not enough memory "},
+    // The reader's buffer, the centres and the two arrays of node values.
+    {"quadpanel", QUADPANEL_FAILING, "4 -1 1", 4, 0, "quadpanel: not enough memory "},
+    // The largest panel count passes the range check and reaches the
+    // allocation of its centres.
+    {"quadpanel_largest_count", QUADPANEL_FAILING, "2147483647 0 2", 0, 2,
+     "quadpanel: not enough memory for 2147483647 panels\n"},
+    // The reader's buffer only.
+    {"rootstep", ROOTSTEP_FAILING, "1.5 2 0.0001\n", 1, 0, "rootstep: not enough memory "},
+};
+
+// Test names show the case's name, not its bytes.
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class AllocationFailure : public testing::TestWithParam<Case> {};
+
+TEST_P(AllocationFailure, EveryAllocationFailsCleanly)
+{
+    const Case& c = GetParam();
+    unsetenv("NUMEX_FAIL_ALLOCATION");
+    auto normal = c.only == 0 ? run_program(c.program, c.input) : numex_test::ProgramRun{};
+    int first = c.only != 0 ? c.only : 1;
+    int last = c.only != 0 ? c.only : c.allocations;
+    for (int k = first; k <= last; k++) {
+        SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
+        setenv("NUMEX_FAIL_ALLOCATION", std::to_string(k).c_str(), 1);
+        auto run = run_program(c.program, c.input, "", true);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        EXPECT_EQ(run.out.find("Eigenvalue"), std::string::npos);
+        EXPECT_EQ(run.out.find("solution"), std::string::npos);
+    }
+    unsetenv("NUMEX_FAIL_ALLOCATION");
+    if (c.only == 0) {
+        // One allocation more than counted is never made: the run succeeds.
+        setenv("NUMEX_FAIL_ALLOCATION", std::to_string(c.allocations + 1).c_str(), 1);
+        auto run = run_program(c.program, c.input);
+        unsetenv("NUMEX_FAIL_ALLOCATION");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, normal.out);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, AllocationFailure, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,47 @@
+// Test-only allocation shim. The programs' copies in tests/alloc are linked
+// with -Wl,--wrap=malloc,--wrap=calloc,--wrap=realloc, so every allocation
+// that the programs' own code makes (and none that the C or C++ library
+// makes for itself) comes through here. With NUMEX_FAIL_ALLOCATION=k in the
+// environment, the k-th of them returns a null pointer, as when memory runs
+// out there; all others are passed on.
+#include <cstddef>
+#include <cstdlib>
+
+extern "C" {
+void* __real_malloc(std::size_t size);
+void* __real_calloc(std::size_t count, std::size_t size);
+void* __real_realloc(void* block, std::size_t size);
+}
+
+namespace {
+
+bool fails_now()
+{
+    static long count = 0;
+    static long fail_at = -1;
+    if (fail_at < 0) {
+        const char* setting = std::getenv("NUMEX_FAIL_ALLOCATION");
+        fail_at = setting != nullptr ? std::strtol(setting, nullptr, 10) : 0;
+    }
+    return ++count == fail_at;
+}
+
+} // namespace
+
+extern "C" {
+
+void* __wrap_malloc(std::size_t size)
+{
+    return fails_now() ? nullptr : __real_malloc(size);
+}
+
+void* __wrap_calloc(std::size_t count, std::size_t size)
+{
+    return fails_now() ? nullptr : __real_calloc(count, size);
+}
+
+void* __wrap_realloc(void* block, std::size_t size)
+{
+    return fails_now() ? nullptr : __real_realloc(block, size);
+}
+}
