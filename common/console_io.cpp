@@ -82,8 +82,19 @@ bool plain_decimal(const char* s, std::size_t size)
     return true;
 }
 
-// The first failed flush of standard output, as errno gave it; 0 if none.
+// Whether standard output has failed in this run, and the system's reason
+// the first time it did.
+bool output_failed = false;
 int output_errno = 0;
+
+void note_output_failure(int reason)
+{
+    if (output_failed) {
+        return;
+    }
+    output_failed = true;
+    output_errno = reason;
+}
 
 std::ptrdiff_t read_some(int fd, char* into, std::size_t count)
 {
@@ -95,44 +106,32 @@ std::ptrdiff_t read_some(int fd, char* into, std::size_t count)
 #endif
 }
 
-// Appends the token to `out` as a double-quoted string of at most about 40
-// bytes, with any byte that is not printable ASCII, '"' or '\\' escaped, so
-// that the error stays one readable line whatever was typed.
-void quote(const char* s, std::size_t size, char* out, std::size_t out_size)
+} // namespace
+
+void quote_token(const char* s, std::size_t size, char (&out)[kQuotedSize])
 {
+    // At most 32 shown bytes of 4 characters each, the quotes and the count:
+    // well inside kQuotedSize, so no piece needs a bound of its own.
     const std::size_t shown = size > 40 ? 32 : size;
-    std::size_t used = 0;
-    auto put = [&](const char* text) {
-        std::size_t length = std::strlen(text);
-        if (used + length < out_size) {
-            std::memcpy(out + used, text, length);
-            used += length;
-        }
-    };
-    put("\"");
+    char* at = out;
+    *at++ = '"';
     for (std::size_t i = 0; i < shown; i++) {
         unsigned char c = static_cast<unsigned char>(s[i]);
-        char piece[8];
         if (c == '"' || c == '\\') {
-            std::snprintf(piece, sizeof piece, "\\%c", c);
+            *at++ = '\\';
+            *at++ = static_cast<char>(c);
         } else if (c < 0x20 || c > 0x7e) {
-            std::snprintf(piece, sizeof piece, "\\x%02x", c);
+            at += std::snprintf(at, 5, "\\x%02x", c);
         } else {
-            piece[0] = static_cast<char>(c);
-            piece[1] = '\0';
+            *at++ = static_cast<char>(c);
         }
-        put(piece);
     }
-    put(shown < size ? "\"... (" : "\"");
+    *at++ = '"';
+    *at = '\0';
     if (shown < size) {
-        char count[32];
-        std::snprintf(count, sizeof count, "%zu bytes)", size);
-        put(count);
+        std::snprintf(at, kQuotedSize - static_cast<std::size_t>(at - out), "... (%zu bytes)", size);
     }
-    out[used] = '\0';
 }
-
-} // namespace
 
 ReadResult parse_double(const char* s, std::size_t size, double& value)
 {
@@ -216,14 +215,14 @@ int TokenReader::refill()
         start_ = 0;
     }
     if (end_ == capacity_) {
-        // One token fills the whole buffer: double it.
-        std::size_t grown = capacity_ * 2;
-        char* bigger = grown > capacity_ ? static_cast<char*>(std::realloc(buffer_, grown + 1)) : nullptr;
+        // One token fills the whole buffer: double it. (A buffer cannot
+        // reach half the address space, so the doubling cannot wrap.)
+        char* bigger = static_cast<char*>(std::realloc(buffer_, 2 * capacity_ + 1));
         if (bigger == nullptr) {
             return -2;
         }
         buffer_ = bigger;
-        capacity_ = grown;
+        capacity_ = 2 * capacity_;
     }
     flush_output(); // every prompt is on the screen before the program waits
     for (;;) {
@@ -257,15 +256,14 @@ ReadResult TokenReader::next_token()
         if (start_ < end_) {
             break;
         }
+        // Nothing is kept, so the buffer never has to grow here: the only
+        // failure is a failed read.
         start_ = end_ = 0;
         int got = refill();
-        if (got == 0) {
+        if (got != 1) {
             token_start_ = 0;
             buffer_[0] = '\0';
-            return ReadResult::end_of_input;
-        }
-        if (got < 0) {
-            return got == -1 ? ReadResult::read_error : ReadResult::no_memory;
+            return got == 0 ? ReadResult::end_of_input : ReadResult::read_error;
         }
     }
     // The token runs to the next white space or the end of the input.
@@ -358,21 +356,20 @@ int fail(const char* program, const char* format, ...)
 int report_read_failure(const char* program, ReadResult result, const TokenReader& reader,
                         const char* field, const char* missing)
 {
-    char quoted[256];
-    switch (result) {
-    case ReadResult::end_of_input:
+    if (result == ReadResult::end_of_input) {
         return fail(program, "%s", missing);
-    case ReadResult::read_error:
-        return fail(program, "cannot read input: %s", std::strerror(reader.error()));
-    case ReadResult::no_memory:
-        return fail(program, "not enough memory to read %s", field);
-    case ReadResult::out_of_range:
-        return fail(program, "%s must lie between %d and %d", field, INT_MIN, INT_MAX);
-    case ReadResult::not_a_number:
-    case ReadResult::number:
-        break;
     }
-    quote(reader.token(), reader.token_size(), quoted, sizeof quoted);
+    if (result == ReadResult::read_error) {
+        return fail(program, "cannot read input: %s", std::strerror(reader.error()));
+    }
+    if (result == ReadResult::no_memory) {
+        return fail(program, "not enough memory to read %s", field);
+    }
+    if (result == ReadResult::out_of_range) {
+        return fail(program, "%s must lie between %d and %d", field, INT_MIN, INT_MAX);
+    }
+    char quoted[kQuotedSize];
+    quote_token(reader.token(), reader.token_size(), quoted);
     const bool comma = std::memchr(reader.token(), ',', reader.token_size()) != nullptr;
     return fail(program, "%s must be %s, not %s%s", field, reader.wants_whole_number() ? "a whole number" : "a number", quoted,
                 comma ? "; numbers are separated by white space and the decimal mark is a full stop" : "");
@@ -385,30 +382,32 @@ double printable(double value)
 
 void flush_output()
 {
-    errno = 0;
-    if (std::fflush(stdout) != 0 && output_errno == 0) {
-        output_errno = errno != 0 ? errno : EIO;
+    if (std::fflush(stdout) != 0) {
+        note_output_failure(errno);
     }
 }
 
 int finish_output(const char* program, int status)
 {
     flush_output();
+    if (std::ferror(stdout)) {
+        note_output_failure(EIO); // a write failed and its bytes are gone; no reason is left
+    }
+    if (std::fclose(stdout) != 0) {
+        note_output_failure(errno);
+    }
+    bool failed = output_failed;
     int reason = output_errno;
-    if (reason == 0 && std::ferror(stdout)) {
-        reason = EIO; // a write failed earlier and left no errno behind
-    }
-    errno = 0;
-    if (std::fclose(stdout) != 0 && reason == 0) {
-        reason = errno != 0 ? errno : EIO;
-    }
+    output_failed = false;
     output_errno = 0;
-    if (reason != 0 && status == 0) {
+    if (failed && status == 0) {
         std::fprintf(stderr, "%s: cannot write output: %s\n", program, std::strerror(reason));
         return 1;
     }
-    if (std::fflush(stderr) != 0 || std::ferror(stderr)) {
-        return status == 0 ? 1 : status;
+    // Standard error is unbuffered: its error flag is all there is to check
+    // (a trace that could not be written).
+    if (std::ferror(stderr)) {
+        return 1;
     }
     return status;
 }

@@ -25,6 +25,12 @@ ReadResult parse_double(const char* s, std::size_t size, double& value);
 ReadResult parse_float(const char* s, std::size_t size, float& value);
 ReadResult parse_int(const char* s, std::size_t size, int& value);
 
+// Writes the token into `out` as it appears in an error line: in double
+// quotes, every byte that is not printable ASCII as \xNN and '"' and '\\'
+// escaped, and a token longer than 40 bytes cut to 32 with its length added.
+constexpr std::size_t kQuotedSize = 192;
+void quote_token(const char* s, std::size_t size, char (&out)[kQuotedSize]);
+
 // Reads white-space-delimited tokens from a file descriptor (standard input
 // by default) in blocks, never reading past the block that completes the
 // token it needs. Standard output is flushed before every wait for input.

@@ -74,6 +74,18 @@ TEST_P(AllocationFailure, EveryAllocationFailsCleanly)
     }
 }
 
+// A token longer than the reader's 64 KiB block makes it grow its buffer;
+// when that fails, the token is reported as too long for memory.
+TEST(AllocationFailure, TokenLongerThanTheBlock)
+{
+    std::string input = std::string(70000, '7') + "\n";
+    setenv("NUMEX_FAIL_ALLOCATION", "2", 1);
+    auto run = run_program(EIGPAIR_FAILING, input, "", true);
+    unsetenv("NUMEX_FAIL_ALLOCATION");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "eigpair: not enough memory to read the matrix size n\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, AllocationFailure, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

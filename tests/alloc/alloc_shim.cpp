@@ -3,7 +3,9 @@
 // that the programs' own code makes (and none that the C or C++ library
 // makes for itself) comes through here. With NUMEX_FAIL_ALLOCATION=k in the
 // environment, the k-th of them returns a null pointer, as when memory runs
-// out there; all others are passed on.
+// out there; all others are passed on. Counting stops when the program
+// exits, so that allocations of an instrumented build's exit handlers (gcov
+// writing its counts) are never failed.
 #include <cstddef>
 #include <cstdlib>
 
@@ -15,8 +17,22 @@ void* __real_realloc(void* block, std::size_t size);
 
 namespace {
 
+bool exiting = false;
+
+// Registered before main, so it runs before any exit handler registered
+// earlier (exit runs them in reverse order) and before static destructors.
+struct StopAtExit {
+    StopAtExit()
+    {
+        std::atexit([] { exiting = true; });
+    }
+} stop_at_exit;
+
 bool fails_now()
 {
+    if (exiting) {
+        return false;
+    }
     static long count = 0;
     static long fail_at = -1;
     if (fail_at < 0) {

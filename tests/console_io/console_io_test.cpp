@@ -22,6 +22,26 @@
 #include <unistd.h>
 #include <vector>
 
+// Read faults for the reader: the static console_io library is linked into
+// this test with -Wl,--wrap=read, so each of its reads comes here first and
+// takes the next errno from this list (0: a real read).
+std::vector<int> injected_read_errors;
+
+extern "C" ssize_t __real_read(int fd, void* into, std::size_t count);
+
+extern "C" ssize_t __wrap_read(int fd, void* into, std::size_t count)
+{
+    if (!injected_read_errors.empty()) {
+        int error = injected_read_errors.front();
+        injected_read_errors.erase(injected_read_errors.begin());
+        if (error != 0) {
+            errno = error;
+            return -1;
+        }
+    }
+    return __real_read(fd, into, count);
+}
+
 namespace {
 
 using numex::ReadResult;
@@ -218,6 +238,7 @@ TEST(ParseInt, WholeTokensInBase10Only)
         {"99999999999999999999x", ReadResult::not_a_number, 0},
         {"-", ReadResult::not_a_number, 0},
         {"three", ReadResult::not_a_number, 0},
+        {"", ReadResult::not_a_number, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.token);
@@ -312,6 +333,62 @@ TEST(TokenReader, TokenAtEndOfInputWithoutLineEnd)
         ASSERT_EQ(reader.read(x), ReadResult::number);
     }
     EXPECT_EQ(v[2], 2.0);
+}
+
+TEST(TokenReader, InterruptedReadIsRetried)
+{
+    PipeInput input("5 6\n", 100);
+    numex::TokenReader reader(input.fd);
+    injected_read_errors = {EINTR, EINTR};
+    int n = 0;
+    ASSERT_EQ(reader.read(n), ReadResult::number);
+    EXPECT_EQ(n, 5);
+    EXPECT_TRUE(injected_read_errors.empty());
+}
+
+TEST(TokenReader, ReadErrorInsideATokenIsAReadError)
+{
+    PipeInput input("12345 6\n", 1);
+    numex::TokenReader reader(input.fd, 2);
+    injected_read_errors = {0, EIO};
+    double x = 0.0;
+    EXPECT_EQ(reader.read(x), ReadResult::read_error);
+    EXPECT_EQ(reader.error(), EIO);
+    injected_read_errors.clear();
+}
+
+TEST(TokenReader, BlockOfZeroStillReads)
+{
+    PipeInput input("7 -8", 3);
+    numex::TokenReader reader(input.fd, 0);
+    int a = 0;
+    int b = 0;
+    ASSERT_EQ(reader.read(a), ReadResult::number);
+    ASSERT_EQ(reader.read(b), ReadResult::number);
+    EXPECT_EQ(a * 10 + b, 62);
+}
+
+TEST(QuoteToken, EscapesAndShortens)
+{
+    struct Case {
+        std::string token;
+        const char* quoted;
+    };
+    const Case cases[] = {
+        {"1,5", "\"1,5\""},
+        {"a\"b\\c", "\"a\\\"b\\\\c\""},
+        {std::string("2\0x", 3), "\"2\\x00x\""},
+        {"\xc3\xa9\x7f", "\"\\xc3\\xa9\\x7f\""},
+        {std::string(40, '9'), "\"9999999999999999999999999999999999999999\""},
+        {std::string(41, '9') + "x", "\"99999999999999999999999999999999\"... (42 bytes)"},
+        {std::string(100, '\x01'), "\"\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01"
+                                    "\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\"... (100 bytes)"},
+    };
+    for (const Case& c : cases) {
+        char out[numex::kQuotedSize];
+        numex::quote_token(c.token.data(), c.token.size(), out);
+        EXPECT_STREQ(out, c.quoted);
+    }
 }
 
 TEST(TokenReader, ReadErrorsAreNotEndOfInput)

@@ -24,6 +24,7 @@ enum class Fault {
     directory,     // standard input is a directory
     closed_input,  // standard input is closed
     shared_pipe,   // standard output and standard error are one pipe
+    full_errors,   // standard error is /dev/full (a trace that cannot be written)
 };
 
 struct Case {
@@ -33,6 +34,7 @@ struct Case {
     Fault fault;
     const char* expected; // standard error (for shared_pipe: both streams)
     int status;
+    const char* argument = nullptr; // one command-line argument, if any
 };
 
 const Case kCases[] = {
@@ -65,6 +67,11 @@ const Case kCases[] = {
      "separated by white space and the decimal mark is a full stop\n",
      1},
     {"quadpanel_result_then_nothing", QUADPANEL_PROGRAM, "4 -1 1", Fault::shared_pipe, "6.283220", 0},
+    // The prompt could not be written and then the input is not a number:
+    // one line, for the input, which is what the user must fix.
+    {"rootstep_bad_input_and_full_device", ROOTSTEP_PROGRAM, "x 2 0.1", Fault::full_device,
+     "rootstep: the starting point x0 must be a number, not \"x\"\n", 1},
+    {"rootstep_trace_cannot_be_written", ROOTSTEP_PROGRAM, "1.5 2 0.0001\n", Fault::full_errors, "", 1, "--trace"},
 };
 
 // Test names show the case's name, not its bytes.
@@ -133,11 +140,15 @@ Outcome run_with_fault(const Case& c)
         case Fault::shared_pipe:
             dup2(capture[1], 1);
             break;
+        case Fault::full_errors:
+            dup2(open("/dev/null", O_WRONLY), 1);
+            dup2(open("/dev/full", O_WRONLY), 2);
+            break;
         }
         for (int fd = 3; fd < 64; fd++) {
             close(fd);
         }
-        execl(c.program, c.program, static_cast<char*>(nullptr));
+        execl(c.program, c.program, c.argument, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(capture[1]);
