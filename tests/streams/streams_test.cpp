@@ -9,7 +9,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <ostream>
 #include <string>
 #include <sys/wait.h>
@@ -171,6 +173,59 @@ TEST_P(Streams, ReportsTheFaultAndFails)
     Outcome outcome = run_with_fault(c);
     EXPECT_EQ(outcome.captured, c.expected);
     EXPECT_EQ(outcome.status, c.status);
+}
+
+// With standard output a pipe (fully buffered, unlike a terminal) and
+// standard input a pipe that stays open, each prompt must still arrive before
+// the program waits for the answer: a program driving the dialogue, or a
+// person behind a pager, would otherwise wait forever.
+TEST(Prompts, ArriveBeforeEachWaitOnPipes)
+{
+    int to_program[2];
+    int from_program[2];
+    ASSERT_EQ(pipe(to_program), 0);
+    ASSERT_EQ(pipe(from_program), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(to_program[0], 0);
+        dup2(from_program[1], 1);
+        for (int fd = 3; fd < 64; fd++) {
+            close(fd);
+        }
+        execl(EIGPAIR_PROGRAM, EIGPAIR_PROGRAM, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(to_program[0]);
+    close(from_program[1]);
+    std::string seen;
+    // Reads until `text` has arrived, for at most five seconds.
+    auto wait_for = [&](const std::string& text) {
+        for (int tries = 0; tries < 500 && seen.find(text) == std::string::npos; tries++) {
+            pollfd ready = {from_program[0], POLLIN, 0};
+            if (poll(&ready, 1, 10) == 1) {
+                char buffer[256];
+                ssize_t got = read(from_program[0], buffer, sizeof buffer);
+                if (got <= 0) {
+                    break;
+                }
+                seen.append(buffer, static_cast<std::size_t>(got));
+            }
+        }
+        return seen.find(text) != std::string::npos;
+    };
+    const char* answers[] = {"2\n", "1 -2\n", "2 1\n"};
+    const char* prompts[] = {"please input matrix size n:\n", "Please input the 1 row\n", "Please input the 2 row\n"};
+    for (int step = 0; step < 3; step++) {
+        EXPECT_TRUE(wait_for(prompts[step])) << "no prompt before the wait: " << seen;
+        ASSERT_EQ(write(to_program[1], answers[step], std::strlen(answers[step])),
+                  static_cast<ssize_t>(std::strlen(answers[step])));
+    }
+    EXPECT_TRUE(wait_for("-1.000000 + i*0.734601 \n")) << "results before the end of input: " << seen;
+    close(to_program[1]);
+    close(from_program[0]);
+    int raw = 0;
+    waitpid(child, &raw, 0);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, Streams, testing::ValuesIn(kCases),

@@ -1,8 +1,9 @@
 // Every allocation of every program, made to fail in turn: the program must
 // print its "not enough memory" line and exit with status 1 (no crash, no
 // sanitizer report, no result printed). The programs here are copies linked
-// with alloc_shim.cpp, where NUMEX_FAIL_ALLOCATION=k fails the k-th
-// allocation that the program's own code makes.
+// with fault_shim.cpp, where NUMEX_FAIL_ALLOCATION=k fails the k-th
+// allocation that the program's own code makes. The same copies show that a
+// close of standard output that fails after a good flush is still a failure.
 #include "run_program.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,16 @@ TEST(AllocationFailure, TokenLongerThanTheBlock)
     unsetenv("NUMEX_FAIL_ALLOCATION");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "eigpair: not enough memory to read the matrix size n\n");
+}
+
+TEST(CloseFailure, AfterAGoodFlushIsStillAFailure)
+{
+    setenv("NUMEX_FAIL_CLOSE", "1", 1);
+    auto run = run_program(QUADPANEL_FAILING, "4 -1 1", "", true);
+    unsetenv("NUMEX_FAIL_CLOSE");
+    EXPECT_EQ(run.out, "6.283220");
+    EXPECT_EQ(run.err, "quadpanel: cannot write output: Input/output error\n");
+    EXPECT_EQ(run.status, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, AllocationFailure, testing::ValuesIn(kCases),

@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Plants each mutant of tools/mutants.txt, one at a time, and reports which
+ones the tests let through.
+
+    tools/mutate.py [--only NAME ...] [--timeout 20] [--workdir build/mutate]
+
+The sources are copied to WORKDIR/src (the working tree is never touched)
+and built once in WORKDIR/build; every test must pass there first. Then, for
+each mutant, the one line is replaced, the build is brought up to date
+incrementally, CTest runs with a per-test timeout and stops at the first
+failure, and the file is restored. A mutant is killed when the build or a
+test fails. The run fails (exit 1) when a mutant survives that the table does
+not mark equivalent, or when a mutant's text is not found exactly once; a
+mutant marked equivalent that is killed is reported, so the mark can go.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+TABLE = os.path.join(ROOT, "tools", "mutants.txt")
+COPIED = ["CMakeLists.txt", "CMakePresets.json", "Lec4", "Lec7", "Lec8", "common", "cmake", "tests", "man",
+          "examples", "bench", "fuzz"]
+
+
+def read_table(path):
+    """The mutants, in order: dicts with name, file, find, replace, equivalent."""
+    mutants = []
+    current = None
+    key = None
+    with open(path, encoding="utf-8") as table:
+        for line in table.read().split("\n"):
+            if line.startswith("#"):
+                continue
+            header = re.match(r"^\[(.+)\]$", line)
+            if header:
+                current = {"name": header.group(1), "equivalent": None}
+                mutants.append(current)
+                key = None
+                continue
+            field = re.match(r"^(file|find|replace|equivalent): ?(.*)$", line)
+            if field and current is not None:
+                key = field.group(1)
+                current[key] = field.group(2)
+            elif key in ("find", "replace") and line:
+                current[key] += "\n" + line  # a continuation line
+    return mutants
+
+
+def run(command, cwd, timeout=None):
+    return subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                          timeout=timeout)
+
+
+def build_and_test(build, timeout):
+    """None when everything passes, else what failed first."""
+    made = run(["cmake", "--build", build, "-j2"], build)
+    if made.returncode != 0:
+        return "the build"
+    tested = run(["ctest", "-j2", "--timeout", str(timeout), "--stop-on-failure"], build)
+    if tested.returncode == 0:
+        return None
+    failed = re.findall(r"\d+ - (\S+) \(", tested.stdout)
+    return failed[0] if failed else "ctest"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--workdir", default=os.path.join(ROOT, "build", "mutate"))
+    parser.add_argument("--timeout", type=int, default=20, help="seconds per test")
+    parser.add_argument("--only", action="append", metavar="NAME", help="plant only these mutants")
+    args = parser.parse_args()
+    started = time.monotonic()
+
+    source = os.path.join(args.workdir, "src")
+    build = os.path.join(args.workdir, "build")
+    for item in COPIED:
+        target = os.path.join(source, item)
+        if os.path.isdir(os.path.join(ROOT, item)):
+            shutil.copytree(os.path.join(ROOT, item), target, dirs_exist_ok=True)
+        else:
+            os.makedirs(source, exist_ok=True)
+            shutil.copy2(os.path.join(ROOT, item), target)
+    configured = run(["cmake", "-S", source, "-B", build, "-DCMAKE_BUILD_TYPE=Release"], args.workdir)
+    if configured.returncode != 0:
+        print(configured.stdout)
+        return 1
+    baseline = build_and_test(build, args.timeout)
+    if baseline is not None:
+        print("mutate: the unmutated sources fail at %s; nothing to measure" % baseline)
+        return 1
+
+    mutants = read_table(TABLE)
+    if args.only:
+        mutants = [m for m in mutants if m["name"] in args.only]
+    problems = 0
+    killed = survived = equivalent = 0
+    for mutant in mutants:
+        path = os.path.join(source, mutant["file"])
+        with open(path, encoding="utf-8") as original:
+            text = original.read()
+        if text.count(mutant["find"]) != 1:
+            print("TABLE %s: the text to replace occurs %d times in %s" % (
+                mutant["name"], text.count(mutant["find"]), mutant["file"]))
+            problems += 1
+            continue
+        with open(path, "w", encoding="utf-8") as planted:
+            planted.write(text.replace(mutant["find"], mutant["replace"]))
+        try:
+            verdict = build_and_test(build, args.timeout)
+        finally:
+            with open(path, "w", encoding="utf-8") as restored:
+                restored.write(text)
+        if mutant["equivalent"] is not None:
+            equivalent += 1
+            if verdict is None:
+                print("equivalent %s (survives: %s)" % (mutant["name"], mutant["equivalent"]))
+            else:
+                print("NOTE %s is marked equivalent but %s catches it: remove the mark" % (mutant["name"], verdict))
+        elif verdict is None:
+            survived += 1
+            problems += 1
+            print("SURVIVED %s: %s: %r -> %r" % (mutant["name"], mutant["file"], mutant["find"], mutant["replace"]))
+        else:
+            killed += 1
+            print("killed %s by %s" % (mutant["name"], verdict))
+    build_and_test(build, args.timeout)  # leave the work build unmutated
+    print("mutate: %d killed / %d not equivalent, %d survived, %d marked equivalent, %.0f s" % (
+        killed, killed + survived, survived, equivalent, time.monotonic() - started))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
