@@ -50,6 +50,9 @@ public:
     std::size_t token_size() const { return token_size_; }
     // errno of the last read error.
     int error() const { return error_; }
+    // The bytes the buffer holds: the block, or more only while a single
+    // token longer than the block is read.
+    std::size_t buffer_size() const { return capacity_; }
     // Whether the last read asked for a whole number.
     bool wants_whole_number() const { return whole_; }
 

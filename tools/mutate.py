@@ -65,7 +65,8 @@ def build_and_test(build, timeout):
     tested = run(["ctest", "-j2", "--timeout", str(timeout), "--stop-on-failure"], build)
     if tested.returncode == 0:
         return None
-    failed = re.findall(r"\d+ - (\S+) \(", tested.stdout)
+    failed = re.findall(r"^\s+\d+ - (\S+).*\((?:Failed|Timeout|SEGFAULT|Subprocess aborted|Not Run|.+)\)$",
+                        tested.stdout, re.MULTILINE)
     return failed[0] if failed else "ctest"
 
 

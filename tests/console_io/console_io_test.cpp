@@ -312,6 +312,24 @@ TEST(TokenReader, TokensCutByBlocksAndChunks)
     }
 }
 
+// Memory stays one block however long the input: a token cut by the end of
+// a block is moved to the front, not appended to an ever larger buffer.
+TEST(TokenReader, BufferStaysOneBlockOverALongInput)
+{
+    std::string text;
+    for (int i = 0; i < 5000; i++) {
+        text += std::to_string(i % 997) + (i % 7 == 0 ? "\n" : " ");
+    }
+    PipeInput input(text, 4096);
+    numex::TokenReader reader(input.fd, 8);
+    int value = 0;
+    for (int i = 0; i < 5000; i++) {
+        ASSERT_EQ(reader.read(value), ReadResult::number);
+        ASSERT_EQ(value, i % 997);
+    }
+    EXPECT_EQ(reader.buffer_size(), 8u);
+}
+
 TEST(TokenReader, RefusedTokenIsQuotedWhole)
 {
     PipeInput input("12 1,5e3\n", 2);
@@ -380,6 +398,7 @@ TEST(QuoteToken, EscapesAndShortens)
         {std::string("2\0x", 3), "\"2\\x00x\""},
         {"\xc3\xa9\x7f", "\"\\xc3\\xa9\\x7f\""},
         {std::string(40, '9'), "\"9999999999999999999999999999999999999999\""},
+        {std::string(41, '9'), "\"99999999999999999999999999999999\"... (41 bytes)"},
         {std::string(41, '9') + "x", "\"99999999999999999999999999999999\"... (42 bytes)"},
         {std::string(100, '\x01'), "\"\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01"
                                     "\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\"... (100 bytes)"},
