@@ -4,8 +4,8 @@
 // library makes for itself) and its closing of standard output come through
 // here. With NUMEX_FAIL_ALLOCATION=k in the environment, the k-th allocation
 // returns a null pointer, as when memory runs out there; with
-// NUMEX_FAIL_CLOSE set, fclose closes the stream and then reports EIO, as a
-// network file system may at close. Everything else is passed on. Counting stops when the program
+// NUMEX_FAIL_CLOSE set, fclose of standard output closes it and then reports
+// EIO, as a network file system may at close. Everything else is passed on. Counting stops when the program
 // exits, so that allocations of an instrumented build's exit handlers (gcov
 // writing its counts) are never failed.
 #include <cerrno>
@@ -68,8 +68,9 @@ void* __wrap_realloc(void* block, std::size_t size)
 
 int __wrap_fclose(std::FILE* stream)
 {
+    bool output = stream == stdout; // not gcov's files, in a coverage build
     int closed = __real_fclose(stream);
-    if (std::getenv("NUMEX_FAIL_CLOSE") != nullptr) {
+    if (output && std::getenv("NUMEX_FAIL_CLOSE") != nullptr) {
         errno = EIO;
         return EOF;
     }
