@@ -35,21 +35,20 @@ def write_matrix(path, n, seed=2000):
     os.replace(path + ".part", path)
 
 
-def timed_run(program, matrix):
+def timed_run(launcher, program, matrix):
     """Wall time in seconds and peak resident memory in KiB of one run."""
     with open(matrix, "rb") as source, open(os.devnull, "wb") as sink:
         # A pipe, as when a student types `cat matrix.txt | eigpair`.
         feeder = subprocess.Popen(["cat"], stdin=source, stdout=subprocess.PIPE)
         start = time.perf_counter()
-        child = subprocess.Popen([program], stdin=feeder.stdout, stdout=sink)
-        feeder.stdout.close()
-        _, status, usage = os.wait4(child.pid, 0)
+        child = subprocess.run([launcher, program], stdin=feeder.stdout, stdout=sink, stderr=subprocess.PIPE,
+                               text=True)
         elapsed = time.perf_counter() - start
-        child.returncode = os.waitstatus_to_exitcode(status)
+        feeder.stdout.close()
         feeder.wait()
     if child.returncode != 0:
         sys.exit("%s failed on %s with status %d" % (program, matrix, child.returncode))
-    return elapsed, usage.ru_maxrss
+    return elapsed, int(child.stderr.split("peak_kib ")[-1])
 
 
 def main():
@@ -61,6 +60,7 @@ def main():
 
     eigpair = os.path.join(args.build, "eigpair")
     baseline = os.path.join(args.build, "bench", "scanf_baseline")
+    launcher = os.path.join(args.build, "bench", "peak_memory")
     os.makedirs(os.path.join(args.build, "bench"), exist_ok=True)
     matrix = os.path.join(args.build, "bench", "matrix-%d.txt" % args.n)
     write_matrix(matrix, args.n)
@@ -69,8 +69,8 @@ def main():
     ratios = []
     peaks = {"eigpair": 0, "baseline": 0}
     for pair in range(args.pairs):
-        t_eig, rss_eig = timed_run(eigpair, matrix)
-        t_base, rss_base = timed_run(baseline, matrix)
+        t_eig, rss_eig = timed_run(launcher, eigpair, matrix)
+        t_base, rss_base = timed_run(launcher, baseline, matrix)
         peaks["eigpair"] = max(peaks["eigpair"], rss_eig)
         peaks["baseline"] = max(peaks["baseline"], rss_base)
         ratios.append(t_eig / t_base)
