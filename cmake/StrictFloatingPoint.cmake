@@ -8,11 +8,14 @@
 #                       fuse by default when the target has FMA, e.g. -march=native);
 #   -fno-fast-math      no reassociation, reciprocals or finite-only assumptions;
 #   -msse2 -mfpmath=sse on 32-bit x86
-#                       no x87 extended precision (x86-64 uses SSE already).
+#                       no x87 extended precision (x86-64 uses SSE already;
+#                       WebAssembly, which Emscripten calls "x86", has only
+#                       IEEE single and double arithmetic).
 add_library(numex_strict_fp INTERFACE)
 target_compile_options(numex_strict_fp INTERFACE
   $<$<CXX_COMPILER_ID:GNU,Clang,AppleClang>:-ffp-contract=off -fno-fast-math>)
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86|X86|x86_64|AMD64|amd64)$" AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86|X86|x86_64|AMD64|amd64)$" AND CMAKE_SIZEOF_VOID_P EQUAL 4
+   AND NOT CMAKE_SYSTEM_NAME STREQUAL "Emscripten")
   target_compile_options(numex_strict_fp INTERFACE -msse2 -mfpmath=sse)
 endif()
 

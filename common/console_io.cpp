@@ -50,6 +50,15 @@
 #define NUMEX_VERSION "(version not stamped)"
 #endif
 
+// std::from_chars for double is in libstdc++ from GCC 11 and announces itself
+// by __cpp_lib_to_chars; a library without it (Emscripten's libc++) reads
+// every token with strtod, which gives the same values, only slower.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+#define NUMEX_FAST_DECIMALS 1
+#else
+#define NUMEX_FAST_DECIMALS 0
+#endif
+
 #if defined(_WIN32)
 #include <io.h>
 #else
@@ -65,6 +74,7 @@ bool is_space(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+#if NUMEX_FAST_DECIMALS
 // Digits, '.', exponent letters and signs, not starting with '+': the tokens
 // that std::from_chars may convert. Anything else goes to the C library.
 bool plain_decimal(const char* s, std::size_t size)
@@ -81,6 +91,7 @@ bool plain_decimal(const char* s, std::size_t size)
     }
     return true;
 }
+#endif
 
 // Whether standard output has failed in this run, and the system's reason
 // the first time it did.
@@ -138,6 +149,7 @@ ReadResult parse_double(const char* s, std::size_t size, double& value)
     if (size == 0) {
         return ReadResult::not_a_number;
     }
+#if NUMEX_FAST_DECIMALS
     if (plain_decimal(s, size)) {
         double fast = 0.0;
         std::from_chars_result got = std::from_chars(s, s + size, fast);
@@ -146,6 +158,7 @@ ReadResult parse_double(const char* s, std::size_t size, double& value)
             return ReadResult::number;
         }
     }
+#endif
     char* end = nullptr;
     double converted = std::strtod(s, &end);
     if (end != s + size) {
