@@ -1,21 +1,40 @@
 #!/usr/bin/env python3
-"""Builds the programs with several compilers and flag sets and proves that
-every build prints the same bytes and exits with the same status.
+"""Proves that every build of the programs prints the same bytes and exits
+with the same status: native builds with several compilers and flag sets,
+and builds for other CPU architectures and systems run through a launcher.
 
-    tools/reproducibility.py [--workdir build/matrix] [--count 1000] [--build NAME:COMPILER:FLAGS ...]
+    tools/reproducibility.py [--workdir build/matrix] [--count 1000]
+                             [--build NAME:COMPILER:FLAGS ...]
+                             [--target NAME | NAME:TOOLCHAIN:LAUNCHER ...]
 
-Without --build it uses the standard matrix: g++ and clang++, each at -O0,
--O2 and -O3 -march=native. Every dialogue case in tests/*/dialogues and a
-corpus written by tools/corpus.py run through every build; the first build is
-the reference. The reference build also runs every input with --trace, whose
-standard output must equal the plain run's. A mismatch is reported with the
-input file and the two builds, and the script exits 1.
+Native builds (--build; default: g++ and clang++, each at -O0, -O2 and
+-O3 -march=native, and the release build with dpkg-buildflags' hardening
+flags) run every dialogue case in tests/*/dialogues (with its
+arguments) and a corpus written by tools/corpus.py; the first build is the
+reference, and it also runs every input with --trace, whose standard output
+must equal the plain run's.
+
+A target (--target, repeatable; "all" for every one in TARGETS) is built with
+its CMake toolchain file under cmake/toolchains, with the project's strict
+floating-point options unchanged, and its programs run through its launcher
+(qemu-user, Wine, node). Where GoogleTest can be built for it, its unit tests
+run first. Then every dialogue case must give exactly its golden files, and
+every corpus input exactly what the reference build gives: standard output,
+standard error and exit status. On Windows the programs write text mode, so
+the expected lines end in CR LF (see the README). NAME:TOOLCHAIN:LAUNCHER
+describes a target of one's own (the launcher split at blanks).
+
+Every mismatch is reported with its input and the two runs; the script exits
+1 if there was any, or if a build or a unit test failed.
 """
 
 import argparse
 import concurrent.futures
 import glob
 import os
+import re
+import shlex
+import shutil
 import subprocess
 import sys
 import time
@@ -30,28 +49,120 @@ STANDARD_MATRIX = [
     "clang-O2:clang++:-O2",
     "clang-O3-native:clang++:-O3 -march=native",
 ]
-TIMEOUT_SECONDS = 30
+WINE = shutil.which("wine64") or shutil.which("wine") or "/usr/lib/wine/wine64"
+WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
+# name: (toolchain file, launcher, executable suffix, CR LF line ends, unit tests)
+TARGETS = {
+    "aarch64": ("aarch64.cmake", ["qemu-aarch64-static"], "", False, True),
+    "ppc64le": ("ppc64le.cmake", ["qemu-ppc64le-static"], "", False, True),
+    "s390x": ("s390x.cmake", ["qemu-s390x-static"], "", False, True),
+    "i686": ("i686.cmake", ["qemu-i386-static"], "", False, True),
+    "windows-x86_64": ("mingw-w64-x86_64.cmake", [WINE], ".exe", True, True),
+    "wasm32": ("wasm32-emscripten.cmake", ["node"], ".js", False, False),
+}
+TIMEOUT_SECONDS = 60
+VERSION = re.search(r"project\(numex VERSION (\S+)", open(os.path.join(ROOT, "CMakeLists.txt")).read()).group(1)
 
 
-def configure_and_build(workdir, build_line):
-    name, compiler, flags = build_line.split(":", 2)
-    build = os.path.join(workdir, name)
-    subprocess.run(["cmake", "-S", ROOT, "-B", build, "-DCMAKE_BUILD_TYPE=",
-                    "-DCMAKE_CXX_COMPILER=" + compiler, "-DCMAKE_CXX_FLAGS=" + flags,
-                    "-DNUMEX_TESTS=OFF", "-DNUMEX_WERROR=ON"],
-                   check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build, "-j2", "--target"] + PROGRAMS, check=True, stdout=subprocess.DEVNULL)
-    return name, build
+class Build:
+    """Programs built one way, and how to run them."""
+
+    def __init__(self, name, directory, launcher=(), suffix="", crlf=False):
+        self.name, self.directory, self.launcher, self.suffix, self.crlf = name, directory, list(launcher), suffix, crlf
+
+    def command(self, program, arguments=()):
+        return self.launcher + [os.path.join(self.directory, program + self.suffix)] + list(arguments)
 
 
-def run(program_path, input_path, arguments=()):
+def hardened_build():
+    """The release build: the distribution's hardening flags, as the package uses them."""
+    if not shutil.which("dpkg-buildflags"):
+        return []
+    environment = dict(os.environ, DEB_BUILD_MAINT_OPTIONS="hardening=+all")
+    flags = [subprocess.run(["dpkg-buildflags", "--get", kind], env=environment, capture_output=True, text=True,
+                            check=True).stdout.strip() for kind in ("CPPFLAGS", "CXXFLAGS", "LDFLAGS")]
+    return ["gcc-hardened:g++:" + " ".join(flags)]
+
+
+def quiet(command, **options):
+    done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, **options)
+    if done.returncode != 0:
+        print(done.stdout[-3000:])
+        raise SystemExit("failed: %s" % " ".join(command))
+    return done.stdout
+
+
+def native_build(workdir, line):
+    name, compiler, flags = line.split(":", 2)
+    directory = os.path.join(workdir, name)
+    quiet(["cmake", "-S", ROOT, "-B", directory, "-DCMAKE_BUILD_TYPE=", "-DCMAKE_CXX_COMPILER=" + compiler,
+           "-DCMAKE_CXX_FLAGS=" + flags, "-DNUMEX_TESTS=OFF", "-DNUMEX_WERROR=ON"])
+    quiet(["cmake", "--build", directory, "-j2", "--target"] + PROGRAMS)
+    return Build(name, directory)
+
+
+def target_build(workdir, spec, failures):
+    """Builds a target (and runs its unit tests); returns the Build and its unit test count."""
+    if spec.count(":") >= 2:
+        name, toolchain, launcher = spec.split(":", 2)
+        toolchain, launcher, suffix, crlf, units = os.path.abspath(toolchain), shlex.split(launcher), "", False, False
+    else:
+        name = spec
+        toolchain, launcher, suffix, crlf, units = TARGETS[name]
+        toolchain = os.path.join(ROOT, "cmake", "toolchains", toolchain)
+    directory = os.path.join(workdir, "target-" + name)
+    quiet(["cmake", "-S", ROOT, "-B", directory, "-DCMAKE_TOOLCHAIN_FILE=" + toolchain,
+           "-DCMAKE_BUILD_TYPE=Release", "-DNUMEX_WERROR=ON", "-DNUMEX_TESTS=" + ("ON" if units else "OFF"),
+           "-DNUMEX_GTEST_SOURCE_DIR=/usr/src/googletest"])
+    quiet(["cmake", "--build", directory, "-j2"] + ([] if units else ["--target"] + PROGRAMS))
+    build = Build(name, directory, launcher, suffix, crlf)
+    # The first run of a launcher may set itself up (Wine makes its prefix),
+    # which must not happen in two runs at once. Wine's server then stays up
+    # for the whole run: started and stopped between runs it can drop a
+    # client that is just connecting.
+    subprocess.run(build.command("quadpanel", ["--version"]), capture_output=True, timeout=300)
+    if launcher and os.path.basename(launcher[0]).startswith("wine"):
+        subprocess.run([WINESERVER, "-p"], check=False)
+    unit_tests = 0
+    if units:
+        tested = subprocess.run(["ctest", "-j2", "--no-tests=error", "--output-on-failure"], cwd=directory,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        counted = re.search(r"tests passed, (\d+) tests failed out of (\d+)", tested.stdout)
+        unit_tests = int(counted.group(2)) if counted else 0
+        if tested.returncode != 0:
+            failures.append("%s: unit tests failed" % name)
+            print(tested.stdout[-3000:])
+    return build, unit_tests
+
+
+def run(build, program, input_path, arguments=()):
     with open(input_path, "rb") as stdin:
         try:
-            done = subprocess.run([program_path, *arguments], stdin=stdin, capture_output=True,
+            done = subprocess.run(build.command(program, arguments), stdin=stdin, capture_output=True,
                                   timeout=TIMEOUT_SECONDS)
-            return done.returncode, done.stdout
+            return done.returncode, done.stdout, done.stderr
         except subprocess.TimeoutExpired:
-            return "timeout", b""
+            return "timeout", b"", b""
+
+
+def text_mode(result, crlf):
+    """What a run prints on a system whose text mode ends lines in CR LF."""
+    status, out, err = result
+    return (status, out.replace(b"\n", b"\r\n"), err.replace(b"\n", b"\r\n")) if crlf else result
+
+
+def golden(case):
+    """The expected status, standard output and standard error of a dialogue case."""
+    def read(suffix, default=b""):
+        path = case + suffix
+        return open(path, "rb").read().replace(b"@PROJECT_VERSION@", VERSION.encode()) if os.path.exists(path) \
+            else default
+    return int(read(".status", b"0").strip()), read(".out"), read(".err")
+
+
+def describe(result):
+    status, out, err = result
+    return "status %s, stdout %r, stderr %r" % (status, out[-300:], err[-300:])
 
 
 def main():
@@ -59,54 +170,92 @@ def main():
     parser.add_argument("--workdir", default=os.path.join(ROOT, "build", "matrix"))
     parser.add_argument("--count", type=int, default=1000, help="corpus inputs per program")
     parser.add_argument("--build", action="append", metavar="NAME:COMPILER:FLAGS",
-                        help="a build of the matrix (repeatable); default: the standard matrix")
+                        help="a native build (repeatable); default: the standard matrix")
+    parser.add_argument("--target", action="append", metavar="NAME",
+                        help="a target from TARGETS, 'all', or NAME:TOOLCHAIN:LAUNCHER (repeatable)")
     args = parser.parse_args()
-    build_lines = args.build or STANDARD_MATRIX
+    targets = [t for spec in (args.target or []) for t in (TARGETS if spec == "all" else [spec])]
 
     started = time.monotonic()
-    builds = [configure_and_build(args.workdir, line) for line in build_lines]
+    os.environ.setdefault("WINEDEBUG", "-all")
+    os.environ.setdefault("WINEPREFIX", os.path.join(os.path.abspath(args.workdir), "wineprefix"))
+    os.environ["NODE_PATH"] = "/usr/share/nodejs"  # emscripten's own node modules
+    builds = [native_build(args.workdir, line) for line in (args.build or STANDARD_MATRIX + hardened_build())]
+    reference = builds[0]
+    failures = []
+    crossed = []
+    for spec in targets:
+        target_started = time.monotonic()
+        build, unit_tests = target_build(args.workdir, spec, failures)
+        crossed.append((build, unit_tests, target_started))
+
     corpus = os.path.join(args.workdir, "corpus")
-    subprocess.run([sys.executable, os.path.join(ROOT, "tools", "corpus.py"), corpus, "--count", str(args.count)],
-                   check=True)
-
-    inputs = []
+    quiet([sys.executable, os.path.join(ROOT, "tools", "corpus.py"), corpus, "--count", str(args.count)])
+    cases = []   # (program, input, arguments, golden case or None)
     for program in PROGRAMS:
-        cases = sorted(glob.glob(os.path.join(ROOT, "tests", program, "dialogues", "*.in")))
-        cases = [c for c in cases if not os.path.exists(c[:-3] + ".ulimit")]
-        cases += sorted(glob.glob(os.path.join(corpus, program, "*.in")))
-        inputs += [(program, c) for c in cases]
+        for path in sorted(glob.glob(os.path.join(ROOT, "tests", program, "dialogues", "*.in"))):
+            case = path[:-3]
+            if os.path.exists(case + ".ulimit"):
+                continue  # an address-space limit is a native matter
+            arguments = open(case + ".args").read().split() if os.path.exists(case + ".args") else []
+            cases.append((program, path, arguments, case))
+        cases += [(program, path, [], None) for path in sorted(glob.glob(os.path.join(corpus, program, "*.in")))]
 
-    def outcomes(item):
-        program, input_path = item
-        results = [run(os.path.join(build, program), input_path) for _, build in builds]
-        return results + [run(os.path.join(builds[0][1], program), input_path, ["--trace"])]
+    mismatches = []
 
-    # The traced run of the reference build is one more column to compare.
-    columns = builds + [(builds[0][0] + " --trace", builds[0][1])]
+    def report(where, expected_name, expected, actual_name, actual):
+        mismatches.append("MISMATCH %s: %s and %s differ\n  %s: %s\n  %s: %s" % (
+            os.path.relpath(where, ROOT), expected_name, actual_name, expected_name, describe(expected),
+            actual_name, describe(actual)))
 
-    mismatches = 0
-    timeouts = 0
+    # Native builds against the reference, and --trace against the plain run.
+    def native_outcomes(item):
+        program, path, arguments, _ = item
+        results = [run(build, program, path, arguments) for build in builds]
+        traced = None if arguments else run(reference, program, path, ["--trace"])
+        return results, traced
+
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        for (program, input_path), results in zip(inputs, pool.map(outcomes, inputs)):
-            reference_name = builds[0][0]
-            reference = results[0]
-            for (name, _), result in zip(columns, results):
-                if result[0] == "timeout":
-                    timeouts += 1
-                    print("TIMEOUT %s on %s after %d s" % (name, os.path.relpath(input_path, ROOT), TIMEOUT_SECONDS))
-                if result != reference:
-                    mismatches += 1
-                    what = "exit status %s vs %s" % (reference[0], result[0]) if result[0] != reference[0] \
-                        else "standard output"
-                    print("MISMATCH %s: builds %s and %s differ in %s\n  %s: %r\n  %s: %r" % (
-                        os.path.relpath(input_path, ROOT), reference_name, name, what,
-                        reference_name, reference[1][-300:], name, result[1][-300:]))
+        for (program, path, arguments, _), (results, traced) in zip(cases, pool.map(native_outcomes, cases)):
+            for build, result in zip(builds, results):
+                if result != results[0]:
+                    report(path, reference.name, results[0], build.name, result)
+            if traced is not None and (traced[0], traced[1]) != (results[0][0], results[0][1]):
+                report(path, reference.name, results[0], reference.name + " --trace", traced)
+    timeouts = sum(1 for m in mismatches if "status timeout" in m)
+    print("reproducibility: %d builds (and --trace) x %d inputs (%s): %d mismatches, %d timeouts, %.0f s" % (
+        len(builds), len(cases), ", ".join("%s %d" % (p, sum(1 for c in cases if c[0] == p)) for p in PROGRAMS),
+        len(mismatches), timeouts, time.monotonic() - started))
 
-    runs = len(inputs) * len(columns)
-    print("reproducibility: %d builds (and --trace) x %d inputs (%s) = %d runs, %d mismatches, %d timeouts, %.0f s" % (
-        len(builds), len(inputs), ", ".join("%s %d" % (p, sum(1 for q, _ in inputs if q == p)) for p in PROGRAMS),
-        runs, mismatches, timeouts, time.monotonic() - started))
-    return 1 if mismatches or timeouts else 0
+    # Each target: golden dialogue cases, then the corpus against the reference.
+    summaries = []
+    for build, unit_tests, target_started in crossed:
+        before = len(mismatches)
+
+        def target_outcome(item, build=build):
+            program, path, arguments, case = item
+            actual = run(build, program, path, arguments)
+            expected = golden(case) if case else run(reference, program, path, arguments)
+            return text_mode(expected, build.crlf), actual
+
+        with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+            for (program, path, _, case), (expected, actual) in zip(cases, pool.map(target_outcome, cases)):
+                if expected != actual:
+                    report(path, "golden files" if case else reference.name, expected, build.name, actual)
+        goldens = sum(1 for c in cases if c[3])
+        summaries.append("cross %s (%s): %d unit tests, %d golden cases, %d corpus inputs, %d mismatches, %.0f s" % (
+            build.name, " ".join(os.path.basename(p) for p in build.launcher), unit_tests, goldens,
+            len(cases) - goldens, len(mismatches) - before, time.monotonic() - target_started))
+
+    if any(os.path.basename(b.launcher[0]).startswith("wine") for b, _, _ in crossed if b.launcher):
+        subprocess.run([WINESERVER, "-k"], check=False)
+    for line in mismatches[:50]:
+        print(line)
+    if len(mismatches) > 50:
+        print("... and %d more mismatches" % (len(mismatches) - 50))
+    for line in failures + summaries:
+        print(line)
+    return 1 if mismatches or failures else 0
 
 
 if __name__ == "__main__":

@@ -1,8 +1,9 @@
 # Shared part of the Linux cross toolchains: Debian's g++-<triplet> cross
-# compiler, static linking (so that qemu-user needs no target libraries), and
+# compilers, static linking (so that qemu-user needs no target libraries), and
 # qemu-<arch>-static to run what is built. Each toolchain file sets
 # NUMEX_TRIPLET, NUMEX_QEMU and CMAKE_SYSTEM_PROCESSOR, then includes this.
 set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_C_COMPILER ${NUMEX_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${NUMEX_TRIPLET}-g++)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_CROSSCOMPILING_EMULATOR ${NUMEX_QEMU})
