@@ -77,17 +77,11 @@ int run(bool trace)
     float epsi = 0.0f;
     std::puts("input x0 x1 epsi");
     numex::TokenReader input;
-    struct Field {
-        float& value;
-        const char* name;
-    } fields[] = {{x[0], "the starting point x0"}, {x[1], "the starting point x1"}, {epsi, "the tolerance epsi"}};
-    for (Field& field : fields) {
-        numex::ReadResult got = input.read(field.value);
-        if (got != numex::ReadResult::number) {
-            return numex::report_read_failure(
-                kProgram, got, input, field.name,
-                "expected three numbers: the starting points x0 and x1, then the tolerance epsi");
-        }
+    numex::Field<float> fields[] = {
+        {x[0], "the starting point x0"}, {x[1], "the starting point x1"}, {epsi, "the tolerance epsi"}};
+    if (numex::read_fields(input, kProgram, fields,
+                           "expected three numbers: the starting points x0 and x1, then the tolerance epsi") != 0) {
+        return 1;
     }
     float delta = x[0] - x[1];
     if (trace) {

@@ -143,17 +143,11 @@ int run(bool trace)
     double a = 0.0;
     double b = 0.0;
     numex::TokenReader input;
-    struct Field {
-        double& value;
-        const char* name;
-    } fields[] = {{m, "the panel count m"}, {a, "the interval end a"}, {b, "the interval end b"}};
-    for (Field& field : fields) {
-        numex::ReadResult got = input.read(field.value);
-        if (got != numex::ReadResult::number) {
-            return numex::report_read_failure(
-                kProgram, got, input, field.name,
-                "expected three numbers: the panel count m, then the interval ends a and b");
-        }
+    numex::Field<double> fields[] = {
+        {m, "the panel count m"}, {a, "the interval end a"}, {b, "the interval end b"}};
+    if (numex::read_fields(input, kProgram, fields,
+                           "expected three numbers: the panel count m, then the interval ends a and b") != 0) {
+        return 1;
     }
     // A count that is NaN or above the 32-bit range must never reach the
     // conversion to int below (that would be undefined). Any m <= 0 gives the

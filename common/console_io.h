@@ -79,6 +79,27 @@ private:
 int report_read_failure(const char* program, ReadResult result, const TokenReader& reader,
                         const char* field, const char* missing);
 
+// One number a program asks for: where it goes, and its name in messages.
+template <typename T>
+struct Field {
+    T& value;
+    const char* name;
+};
+
+// Reads the fields in order; returns 0, or 1 after the error line for the
+// first one that is not a number (`missing` when the input ends first).
+template <typename T, std::size_t N>
+int read_fields(TokenReader& input, const char* program, Field<T> (&fields)[N], const char* missing)
+{
+    for (Field<T>& field : fields) {
+        ReadResult got = input.read(field.value);
+        if (got != ReadResult::number) {
+            return report_read_failure(program, got, input, field.name, missing);
+        }
+    }
+    return 0;
+}
+
 // Flushes standard output, then writes "PROGRAM: MESSAGE" and a line end on
 // standard error; returns 1, the status for input the program cannot use.
 int fail(const char* program, const char* format, ...)
