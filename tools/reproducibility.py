@@ -116,13 +116,15 @@ def target_build(workdir, spec, failures):
            "-DNUMEX_GTEST_SOURCE_DIR=/usr/src/googletest"])
     quiet(["cmake", "--build", directory, "-j2"] + ([] if units else ["--target"] + PROGRAMS))
     build = Build(name, directory, launcher, suffix, crlf)
-    # The first run of a launcher may set itself up (Wine makes its prefix),
-    # which must not happen in two runs at once. Wine's server then stays up
-    # for the whole run: started and stopped between runs it can drop a
-    # client that is just connecting.
-    subprocess.run(build.command("quadpanel", ["--version"]), capture_output=True, timeout=300)
+    # The first run of a launcher may set itself up (Wine makes its prefix
+    # and starts its services), which must not happen in two runs at once.
+    # Wine's server stays up for the whole run, so that its services, started
+    # here with nowhere to write, never hold a later run's pipes open.
     if launcher and os.path.basename(launcher[0]).startswith("wine"):
+        os.makedirs(os.environ["WINEPREFIX"], exist_ok=True)
         subprocess.run([WINESERVER, "-p"], check=False)
+    subprocess.run(build.command("quadpanel", ["--version"]), stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=300)
     unit_tests = 0
     if units:
         tested = subprocess.run(["ctest", "-j2", "--no-tests=error", "--output-on-failure"], cwd=directory,
@@ -187,7 +189,7 @@ def main():
     for spec in targets:
         target_started = time.monotonic()
         build, unit_tests = target_build(args.workdir, spec, failures)
-        crossed.append((build, unit_tests, target_started))
+        crossed.append((build, unit_tests, time.monotonic() - target_started))
 
     corpus = os.path.join(args.workdir, "corpus")
     quiet([sys.executable, os.path.join(ROOT, "tools", "corpus.py"), corpus, "--count", str(args.count)])
@@ -229,8 +231,9 @@ def main():
 
     # Each target: golden dialogue cases, then the corpus against the reference.
     summaries = []
-    for build, unit_tests, target_started in crossed:
+    for build, unit_tests, build_seconds in crossed:
         before = len(mismatches)
+        compare_started = time.monotonic()
 
         def target_outcome(item, build=build):
             program, path, arguments, case = item
@@ -243,9 +246,11 @@ def main():
                 if expected != actual:
                     report(path, "golden files" if case else reference.name, expected, build.name, actual)
         goldens = sum(1 for c in cases if c[3])
-        summaries.append("cross %s (%s): %d unit tests, %d golden cases, %d corpus inputs, %d mismatches, %.0f s" % (
-            build.name, " ".join(os.path.basename(p) for p in build.launcher), unit_tests, goldens,
-            len(cases) - goldens, len(mismatches) - before, time.monotonic() - target_started))
+        summaries.append("cross %s (%s): %d unit tests, %d golden cases, %d corpus inputs, %d mismatches; "
+                         "built and unit-tested in %.0f s, compared in %.0f s" % (
+                             build.name, " ".join(os.path.basename(p) for p in build.launcher), unit_tests, goldens,
+                             len(cases) - goldens, len(mismatches) - before, build_seconds,
+                             time.monotonic() - compare_started))
 
     if any(os.path.basename(b.launcher[0]).startswith("wine") for b, _, _ in crossed if b.launcher):
         subprocess.run([WINESERVER, "-k"], check=False)
