@@ -4,7 +4,7 @@ ones the tests let through.
 
     tools/mutate.py [--only NAME ...] [--timeout 20] [--workdir build/mutate]
 
-The sources are copied to WORKDIR/src (the working tree is never touched)
+The tracked sources are copied to WORKDIR/src (the working tree is never touched)
 and built once in WORKDIR/build; every test must pass there first. Then, for
 each mutant, the one line is replaced, the build is brought up to date
 incrementally, CTest runs with a per-test timeout and stops at the first
@@ -15,6 +15,7 @@ mutant marked equivalent that is killed is reported, so the mark can go.
 """
 
 import argparse
+import filecmp
 import os
 import re
 import shutil
@@ -24,8 +25,6 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TABLE = os.path.join(ROOT, "tools", "mutants.txt")
-COPIED = ["CMakeLists.txt", "CMakePresets.json", "Lec4", "Lec7", "Lec8", "common", "cmake", "tests", "man",
-          "examples", "bench", "fuzz"]
 
 
 def read_table(path):
@@ -80,12 +79,11 @@ def main():
 
     source = os.path.join(args.workdir, "src")
     build = os.path.join(args.workdir, "build")
-    for item in COPIED:
+    tracked = subprocess.run(["git", "ls-files"], cwd=ROOT, check=True, capture_output=True, text=True).stdout.split()
+    for item in tracked:
         target = os.path.join(source, item)
-        if os.path.isdir(os.path.join(ROOT, item)):
-            shutil.copytree(os.path.join(ROOT, item), target, dirs_exist_ok=True)
-        else:
-            os.makedirs(source, exist_ok=True)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        if not os.path.exists(target) or not filecmp.cmp(os.path.join(ROOT, item), target, shallow=False):
             shutil.copy2(os.path.join(ROOT, item), target)
     configured = run(["cmake", "-S", source, "-B", build, "-DCMAKE_BUILD_TYPE=Release"], args.workdir)
     if configured.returncode != 0:
