@@ -1,5 +1,5 @@
-// console_io: how the three programs read numbers and make sure their output
-// arrived.
+// console_io: how the three programs read numbers, read their command line
+// and make sure their output arrived.
 //
 // Input. A token is a maximal run of bytes that are not white space (space,
 // \t, \n, \v, \f, \r: isspace in the C locale, which no program changes). A
@@ -31,6 +31,9 @@
 // flushes and closes standard output and turns any failure into exit status 1
 // with the system's reason. Every error line is written only after standard
 // output is flushed, so on a shared terminal the prompts come first.
+//
+// Command line. --help, --version and --trace, as Unix tools have them; any
+// other argument is a usage error with exit status 2, before any input is read.
 #include "console_io.h"
 
 #include <cerrno>
