@@ -51,6 +51,19 @@ def read_table(path):
     return mutants
 
 
+def tracked_files():
+    """The repository's files: git's list, or without git every file outside build/ and .git/."""
+    if shutil.which("git") and os.path.isdir(os.path.join(ROOT, ".git")):
+        return subprocess.run(["git", "ls-files"], cwd=ROOT, check=True, capture_output=True,
+                              text=True).stdout.split("\n")[:-1]
+    files = []
+    for directory, subdirectories, names in os.walk(ROOT):
+        subdirectories[:] = [d for d in subdirectories if os.path.relpath(os.path.join(directory, d), ROOT)
+                             not in ("build", ".git")]
+        files += [os.path.relpath(os.path.join(directory, name), ROOT) for name in names]
+    return sorted(files)
+
+
 def run(command, cwd, timeout=None):
     return subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                           timeout=timeout)
@@ -79,8 +92,7 @@ def main():
 
     source = os.path.join(args.workdir, "src")
     build = os.path.join(args.workdir, "build")
-    tracked = subprocess.run(["git", "ls-files"], cwd=ROOT, check=True, capture_output=True, text=True).stdout.split()
-    for item in tracked:
+    for item in tracked_files():
         target = os.path.join(source, item)
         os.makedirs(os.path.dirname(target), exist_ok=True)
         if not os.path.exists(target) or not filecmp.cmp(os.path.join(ROOT, item), target, shallow=False):

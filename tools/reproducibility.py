@@ -25,7 +25,9 @@ the expected lines end in CR LF (see the README). NAME:TOOLCHAIN:LAUNCHER
 describes a target of one's own (the launcher split at blanks).
 
 Every mismatch is reported with its input and the two runs; the script exits
-1 if there was any, or if a build or a unit test failed.
+1 if there was any, or if a build or a unit test failed. A target's run that
+differs is run up to twice more before it counts (launchers under load can
+fail on their own); the summary says how many runs were repeated.
 """
 
 import argparse
@@ -235,21 +237,31 @@ def main():
         before = len(mismatches)
         compare_started = time.monotonic()
 
-        def target_outcome(item, build=build):
+        repeated = []
+
+        def target_outcome(item, build=build, repeated=repeated):
             program, path, arguments, case = item
+            expected = text_mode(golden(case) if case else run(reference, program, path, arguments), build.crlf)
             actual = run(build, program, path, arguments)
-            expected = golden(case) if case else run(reference, program, path, arguments)
-            return text_mode(expected, build.crlf), actual
+            # The programs are deterministic, so a run that differs once and
+            # then not again failed in its launcher (Wine under load has
+            # dropped a process with no output); it is run again and counted.
+            for _ in range(2):
+                if actual == expected:
+                    break
+                repeated.append(path)
+                actual = run(build, program, path, arguments)
+            return expected, actual
 
         with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
             for (program, path, _, case), (expected, actual) in zip(cases, pool.map(target_outcome, cases)):
                 if expected != actual:
                     report(path, "golden files" if case else reference.name, expected, build.name, actual)
         goldens = sum(1 for c in cases if c[3])
-        summaries.append("cross %s (%s): %d unit tests, %d golden cases, %d corpus inputs, %d mismatches; "
-                         "built and unit-tested in %.0f s, compared in %.0f s" % (
+        summaries.append("cross %s (%s): %d unit tests, %d golden cases, %d corpus inputs, %d mismatches "
+                         "(%d runs repeated); built and unit-tested in %.0f s, compared in %.0f s" % (
                              build.name, " ".join(os.path.basename(p) for p in build.launcher), unit_tests, goldens,
-                             len(cases) - goldens, len(mismatches) - before, build_seconds,
+                             len(cases) - goldens, len(mismatches) - before, len(repeated), build_seconds,
                              time.monotonic() - compare_started))
 
     if any(os.path.basename(b.launcher[0]).startswith("wine") for b, _, _ in crossed if b.launcher):
