@@ -103,13 +103,13 @@ def native_build(workdir, line):
     return Build(name, directory)
 
 
-def target_build(workdir, spec, failures):
+def target_build(workdir, wanted, failures):
     """Builds a target (and runs its unit tests); returns the Build and its unit test count."""
-    if spec.count(":") >= 2:
-        name, toolchain, launcher = spec.split(":", 2)
+    if wanted.count(":") >= 2:
+        name, toolchain, launcher = wanted.split(":", 2)
         toolchain, launcher, suffix, crlf, units = os.path.abspath(toolchain), shlex.split(launcher), "", False, False
     else:
-        name = spec
+        name = wanted
         toolchain, launcher, suffix, crlf, units = TARGETS[name]
         toolchain = os.path.join(ROOT, "cmake", "toolchains", toolchain)
     directory = os.path.join(workdir, "target-" + name)
@@ -178,7 +178,7 @@ def main():
     parser.add_argument("--target", action="append", metavar="NAME",
                         help="a target from TARGETS, 'all', or NAME:TOOLCHAIN:LAUNCHER (repeatable)")
     args = parser.parse_args()
-    targets = [t for spec in (args.target or []) for t in (TARGETS if spec == "all" else [spec])]
+    targets = [t for wanted in (args.target or []) for t in (TARGETS if wanted == "all" else [wanted])]
 
     started = time.monotonic()
     os.environ.setdefault("WINEDEBUG", "-all")
@@ -188,9 +188,9 @@ def main():
     reference = builds[0]
     failures = []
     crossed = []
-    for spec in targets:
+    for wanted in targets:
         target_started = time.monotonic()
-        build, unit_tests = target_build(args.workdir, spec, failures)
+        build, unit_tests = target_build(args.workdir, wanted, failures)
         crossed.append((build, unit_tests, time.monotonic() - target_started))
 
     corpus = os.path.join(args.workdir, "corpus")
