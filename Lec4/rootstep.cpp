@@ -75,7 +75,7 @@ int run(bool trace)
     int step = 0;
     float x[2] = {0.0f, 0.0f};
     float epsi = 0.0f;
-    std::puts("input x0 x1 epsi");
+    numex::put_line("input x0 x1 epsi");
     numex::TokenReader input;
     numex::Field<float> fields[] = {
         {x[0], "the starting point x0"}, {x[1], "the starting point x1"}, {epsi, "the tolerance epsi"}};
@@ -85,8 +85,7 @@ int run(bool trace)
     }
     float delta = x[0] - x[1];
     if (trace) {
-        numex::flush_output();
-        std::fprintf(stderr, "#  step          iterate       f(iterate)       correction     next iterate\n");
+        numex::trace("#  step          iterate       f(iterate)       correction     next iterate\n");
     }
     // False for a NaN delta or epsi, so a NaN correction always ends the loop.
     while (std::fabs(delta) > epsi) {
@@ -96,12 +95,12 @@ int run(bool trace)
         x[0] = x[0] - delta;
         step = step + 1;
         if (trace) {
-            std::fprintf(stderr, "%7d %16.9g %16.9g %16.9g %16.9g\n", step, printable(x[1]), printable(fx0),
+            numex::trace("%7d %16.9g %16.9g %16.9g %16.9g\n", step, printable(x[1]), printable(fx0),
                          printable(delta), printable(x[0]));
         }
     }
-    std::printf("the solution is %f \n", printable(static_cast<double>(x[0])));
-    std::printf("the steps used are %d \n", step);
+    numex::print("the solution is %f \n", printable(static_cast<double>(x[0])));
+    numex::print("the steps used are %d \n", step);
     return 0;
 }
 

@@ -115,25 +115,24 @@ struct RunArrays {
 void trace_panels(const RunArrays& arrays, int count, double m, double a, double b, double trans, double S1,
                   double S2, double integral)
 {
-    numex::flush_output();
-    std::fprintf(stderr, "# m = %.17g, panels = %d, half-width 1/m = %.17g, node offset 1/(sqrt(3) m) = %.17g\n",
+    numex::trace("# m = %.17g, panels = %d, half-width 1/m = %.17g, node offset 1/(sqrt(3) m) = %.17g\n",
                  printable(m), count, printable(1.0 / m), printable(trans));
-    std::fprintf(stderr, "#  panel                  centre          node centre+d          node centre-d"
+    numex::trace("#  panel                  centre          node centre+d          node centre-d"
                          "            f(centre+d)            f(centre-d)\n");
     for (int k = 0; k < count; k++) {
         if (count > 2 * kTracedPanels && k == kTracedPanels) {
-            std::fprintf(stderr, "# ... %d panels not shown ...\n", count - 2 * kTracedPanels);
+            numex::trace("# ... %d panels not shown ...\n", count - 2 * kTracedPanels);
             k = count - kTracedPanels;
         }
-        std::fprintf(stderr, "%8d %23.17g %23.17g %23.17g %23.17g %23.17g\n", k, printable(arrays.x[k]),
+        numex::trace("%8d %23.17g %23.17g %23.17g %23.17g %23.17g\n", k, printable(arrays.x[k]),
                      printable(arrays.x[k] + trans), printable(arrays.x[k] + (-trans)), printable(arrays.plus[k]),
                      printable(arrays.minus[k]));
     }
     double exact = 4.0 * (std::atan(b) - std::atan(a));
-    std::fprintf(stderr, "# S1 = %.17g, S2 = %.17g (each node sum divided by m)\n", printable(S1), printable(S2));
-    std::fprintf(stderr, "# sum S1 + S2 = %.17g\n", printable(integral));
-    std::fprintf(stderr, "# exact 4 (atan b - atan a) = %.17g\n", printable(exact));
-    std::fprintf(stderr, "# difference sum - exact = %.17g\n", printable(integral - exact));
+    numex::trace("# S1 = %.17g, S2 = %.17g (each node sum divided by m)\n", printable(S1), printable(S2));
+    numex::trace("# sum S1 + S2 = %.17g\n", printable(integral));
+    numex::trace("# exact 4 (atan b - atan a) = %.17g\n", printable(exact));
+    numex::trace("# difference sum - exact = %.17g\n", printable(integral - exact));
 }
 
 // The whole run; main adds the check that the output arrived.
@@ -153,7 +152,10 @@ int run(bool trace)
     // conversion to int below (that would be undefined). Any m <= 0 gives the
     // count 0, so every array is empty and every loop over the count is
     // skipped, as a negative count would skip it, however large m's magnitude.
-    if (std::isnan(m) || m > kMaxPanels) {
+    if (std::isnan(m)) {
+        return numex::fail(kProgram, "the panel count m must be a number of panels, not NaN");
+    }
+    if (m > kMaxPanels) {
         return numex::fail(kProgram, "the panel count m must be a number no greater than 2147483647");
     }
     int count = m > 0.0 ? static_cast<int>(m) : 0; // m truncated toward zero
@@ -189,7 +191,7 @@ int run(bool trace)
     if (trace) {
         trace_panels(arrays, count, m, a, b, trans, S1, S2, integral);
     }
-    std::printf("%lf", printable(integral));
+    numex::print("%lf", printable(integral));
     return 0;
 }
 

@@ -211,7 +211,7 @@ void trace_fit(int k, double scale, double p, double q, bool printed)
     double Relam = 0.0;
     double Imlam = 0.0;
     eigenvalue_of_fit(p, q, Relam, Imlam);
-    std::fprintf(stderr, "%4d %24.17g %24.17g %24.17g %24.17g %24.17g %7d\n", k, printable(scale), printable(p),
+    numex::trace("%4d %24.17g %24.17g %24.17g %24.17g %24.17g %7d\n", k, printable(scale), printable(p),
                  printable(q), printable(Relam), printable(Imlam), printed ? 1 : 0);
 }
 
@@ -224,7 +224,7 @@ int out_of_memory(int n)
 int run(bool trace)
 {
     numex::TokenReader input;
-    std::puts("please input matrix size n:");
+    numex::put_line("please input matrix size n:");
     int n = 0;
     numex::ReadResult got = input.read(n);
     if (got != numex::ReadResult::number) {
@@ -246,7 +246,7 @@ int run(bool trace)
         Mat[i] = arrays.rows + static_cast<std::size_t>(i) * static_cast<std::size_t>(n);
     }
     for (int i = 0; i < n; i++) {
-        std::printf("Please input the %d row\n", i + 1);
+        numex::print("Please input the %d row\n", i + 1);
         for (int j = 0; j < n; j++) {
             got = input.read(Mat[i][j]);
             if (got != numex::ReadResult::number) {
@@ -286,8 +286,7 @@ int run(bool trace)
     pq[0][1] = pqk1(z, m, n);
     pq[1][1] = pqk2(z, m, n);
     if (trace) {
-        numex::flush_output();
-        std::fprintf(stderr, "#it                    scale                        p                        q"
+        numex::trace("#it                    scale                        p                        q"
                              "                   Re lam                   Im lam printed\n");
         trace_fit(0, m[2], pq[0][1], pq[1][1], false);
     }
@@ -321,15 +320,15 @@ int run(bool trace)
     double Relam = 0.0;
     double Imlam = 0.0;
     eigenvalue_of_fit(pq[0][0], pq[1][0], Relam, Imlam);
-    std::printf("Eigenvalue: %lf + i%lf\n", printable(Relam), printable(Imlam));
+    numex::print("Eigenvalue: %lf + i%lf\n", printable(Relam), printable(Imlam));
 
     const double* Eigx[2] = {z[0], arrays.Eigx1};
     for (int k = 0; k < n; k++) {
         arrays.Eigx1[k] = (z[0][k] * Relam - z[1][k] * m[1]) / Imlam;
     }
-    std::puts("The eigenvalue is:");
+    numex::put_line("The eigenvalue is:");
     for (int k = 0; k < n; k++) {
-        std::printf("%lf + i*%lf \n", printable(Eigx[0][k]), printable(Eigx[1][k]));
+        numex::print("%lf + i*%lf \n", printable(Eigx[0][k]), printable(Eigx[1][k]));
     }
     return 0;
 }

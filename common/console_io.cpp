@@ -1,5 +1,4 @@
-// console_io: how the three programs read numbers, read their command line
-// and make sure their output arrived.
+// console_io: how the three programs read numbers and their command line.
 //
 // Input. A token is a maximal run of bytes that are not white space (space,
 // \t, \n, \v, \f, \r: isspace in the C locale, which no program changes). A
@@ -17,34 +16,33 @@
 // (out-of-range results, hexadecimal, inf and nan, a leading '+', malformed
 // text) goes to the C library, whose verdict and value then stand.
 //
-// The reader takes standard input in blocks with one read(2) each, which
+// The reader takes standard input in blocks with one read each, which
 // returns what a terminal or pipe has ready: a line typed at a terminal is
 // seen as soon as it ends, and no more is waited for than the token needed.
 // A token cut by the end of a block is moved to the front and completed by
 // the next block; only a single token longer than the block grows the buffer,
-// so memory stays one block whatever the size of the input.
+// and no further than the longest token allowed plus one block, so memory
+// stays bounded whatever the input: /dev/zero, or an endless run of digits
+// from a broken producer, ends with a message instead of taking the machine.
 //
-// Output. The C library reports a failed write only through the stream's
-// error flag and a later flush or close; a program that returns without
-// looking reports success for output that never arrived (a full disk, a
-// closed standard output, a pipe whose reader has gone). finish_output
-// flushes and closes standard output and turns any failure into exit status 1
-// with the system's reason. Every error line is written only after standard
-// output is flushed, so on a shared terminal the prompts come first.
+// Input that is not text is named as such: a NUL byte ends the reading at
+// once (strtod would stop at it and read the part before as a number), and
+// a UTF-16 byte-order mark at the start says that an editor saved the file
+// as UTF-16, which has a NUL in every other byte.
 //
-// Command line. --help, --version and --trace, as Unix tools have them; any
-// other argument is a usage error with exit status 2, before any input is read.
+// Command line. --help, --version and --trace, as Unix tools have them, and
+// "--" to end the options; any other argument is a usage error with exit
+// status 2, before any input is read.
 #include "console_io.h"
 
+#include "platform.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
-#include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <system_error>
 
 // The version the build stamps into the programs and their manual pages; a
@@ -60,12 +58,6 @@
 #define NUMEX_FAST_DECIMALS 1
 #else
 #define NUMEX_FAST_DECIMALS 0
-#endif
-
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
 #endif
 
 namespace numex {
@@ -96,56 +88,16 @@ bool plain_decimal(const char* s, std::size_t size)
 }
 #endif
 
-// Whether standard output has failed in this run, and the system's reason
-// the first time it did.
-bool output_failed = false;
-int output_errno = 0;
-
-void note_output_failure(int reason)
+// The two byte-order marks of UTF-16: FF FE (little-endian, what Windows
+// calls "Unicode") and FE FF (big-endian).
+bool utf16_mark(const char* s)
 {
-    if (output_failed) {
-        return;
-    }
-    output_failed = true;
-    output_errno = reason;
-}
-
-std::ptrdiff_t read_some(int fd, char* into, std::size_t count)
-{
-#if defined(_WIN32)
-    unsigned chunk = count > INT_MAX ? INT_MAX : static_cast<unsigned>(count);
-    return _read(fd, into, chunk);
-#else
-    return ::read(fd, into, count);
-#endif
+    const unsigned char first = static_cast<unsigned char>(s[0]);
+    const unsigned char second = static_cast<unsigned char>(s[1]);
+    return (first == 0xff && second == 0xfe) || (first == 0xfe && second == 0xff);
 }
 
 } // namespace
-
-void quote_token(const char* s, std::size_t size, char (&out)[kQuotedSize])
-{
-    // At most 32 shown bytes of 4 characters each, the quotes and the count:
-    // well inside kQuotedSize, so no piece needs a bound of its own.
-    const std::size_t shown = size > 40 ? 32 : size;
-    char* at = out;
-    *at++ = '"';
-    for (std::size_t i = 0; i < shown; i++) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c == '"' || c == '\\') {
-            *at++ = '\\';
-            *at++ = static_cast<char>(c);
-        } else if (c < 0x20 || c > 0x7e) {
-            at += std::snprintf(at, 5, "\\x%02x", c);
-        } else {
-            *at++ = static_cast<char>(c);
-        }
-    }
-    *at++ = '"';
-    *at = '\0';
-    if (shown < size) {
-        std::snprintf(at, kQuotedSize - static_cast<std::size_t>(at - out), "... (%zu bytes)", size);
-    }
-}
 
 ReadResult parse_double(const char* s, std::size_t size, double& value)
 {
@@ -203,9 +155,10 @@ ReadResult parse_int(const char* s, std::size_t size, int& value)
     return ReadResult::number;
 }
 
-TokenReader::TokenReader(int fd, std::size_t block) : fd_(fd)
+TokenReader::TokenReader(int fd, std::size_t block, std::size_t max_token)
+    : fd_(fd), block_(block > 0 ? block : 1), max_token_(max_token)
 {
-    capacity_ = block > 0 ? block : 1;
+    capacity_ = block_;
     buffer_ = static_cast<char*>(std::malloc(capacity_ + 1));
     if (buffer_ == nullptr) {
         capacity_ = 0;
@@ -227,35 +180,35 @@ int TokenReader::refill()
     // Keep the unconsumed bytes (a token cut by the block's end) at the front.
     if (start_ > 0) {
         std::memmove(buffer_, buffer_ + start_, end_ - start_);
+        base_ += start_;
         end_ -= start_;
         start_ = 0;
     }
     if (end_ == capacity_) {
-        // One token fills the whole buffer: double it. (A buffer cannot
-        // reach half the address space, so the doubling cannot wrap.)
-        char* bigger = static_cast<char*>(std::realloc(buffer_, 2 * capacity_ + 1));
+        // One token fills the whole buffer, and it is no longer than the
+        // limit (next_token stops a longer one first): grow the buffer, to
+        // at most the limit plus one block, enough to see that a token is
+        // longer than the limit.
+        std::size_t grown = std::min(2 * capacity_, max_token_ + block_);
+        char* bigger = static_cast<char*>(std::realloc(buffer_, grown + 1));
         if (bigger == nullptr) {
             return -2;
         }
         buffer_ = bigger;
-        capacity_ = 2 * capacity_;
+        capacity_ = grown;
     }
     flush_output(); // every prompt is on the screen before the program waits
-    for (;;) {
-        std::ptrdiff_t got = read_some(fd_, buffer_ + end_, capacity_ - end_);
-        if (got > 0) {
-            end_ += static_cast<std::size_t>(got);
-            return 1;
-        }
-        if (got == 0) {
-            at_end_ = true;
-            return 0;
-        }
-        if (errno != EINTR) {
-            error_ = errno;
-            return -1;
-        }
+    std::ptrdiff_t got = platform::read_some(fd_, buffer_ + end_, capacity_ - end_);
+    if (got > 0) {
+        end_ += static_cast<std::size_t>(got);
+        return 1;
     }
+    if (got == 0) {
+        at_end_ = true;
+        return 0;
+    }
+    error_ = errno;
+    return -1;
 }
 
 ReadResult TokenReader::next_token()
@@ -274,6 +227,7 @@ ReadResult TokenReader::next_token()
         }
         // Nothing is kept, so the buffer never has to grow here: the only
         // failure is a failed read.
+        base_ += end_;
         start_ = end_ = 0;
         int got = refill();
         if (got != 1) {
@@ -282,17 +236,20 @@ ReadResult TokenReader::next_token()
             return got == 0 ? ReadResult::end_of_input : ReadResult::read_error;
         }
     }
-    // The token runs to the next white space or the end of the input.
+    // The token runs to the next white space, a NUL byte or the end of the
+    // input; reading stops as soon as it is longer than the limit.
     std::size_t scan = start_;
     for (;;) {
-        while (scan < end_ && !is_space(buffer_[scan])) {
+        while (scan < end_ && !is_space(buffer_[scan]) && buffer_[scan] != '\0') {
             scan++;
+        }
+        if (scan - start_ > max_token_) {
+            return ReadResult::too_long;
         }
         if (scan < end_) {
             break;
         }
         std::size_t offset = scan - start_;
-        token_start_ = start_;
         int got = refill(); // moves the token to the front
         scan = start_ + offset;
         if (got == 0) {
@@ -304,6 +261,13 @@ ReadResult TokenReader::next_token()
     }
     token_start_ = start_;
     token_size_ = scan - start_;
+    if (token_at_input_start() && token_size_ >= 2 && utf16_mark(buffer_)) {
+        return ReadResult::utf16;
+    }
+    if (scan < end_ && buffer_[scan] == '\0') {
+        nul_position_ = base_ + scan + 1;
+        return ReadResult::not_text;
+    }
     // The delimiter (or the byte past the input) becomes the token's NUL;
     // consuming it is harmless, since it is white space.
     buffer_[scan] = '\0';
@@ -332,100 +296,71 @@ ReadResult TokenReader::read(int& value)
     return found == ReadResult::number ? parse_int(token(), token_size_, value) : found;
 }
 
-int parse_command_line(int argc, char** argv, const char* program, const char* help, bool& trace)
-{
-    trace = false;
-    for (int i = 1; i < argc; i++) {
-        const char* argument = argv[i];
-        if (std::strcmp(argument, "--help") == 0) {
-            std::fputs(help, stdout);
-            return finish_output(program, 0);
-        }
-        if (std::strcmp(argument, "--version") == 0) {
-            std::printf("%s (numex) %s\n", program, NUMEX_VERSION);
-            return finish_output(program, 0);
-        }
-        if (std::strcmp(argument, "--trace") == 0) {
-            trace = true;
-            continue;
-        }
-        std::fprintf(stderr, "%s: %s '%s'; try '%s --help'\n", program,
-                     argument[0] == '-' && argument[1] != '\0' ? "unknown option" : "unexpected argument", argument,
-                     program);
-        return 2;
-    }
-    return -1;
-}
-
-int fail(const char* program, const char* format, ...)
-{
-    flush_output();
-    char message[512];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(message, sizeof message, format, arguments);
-    va_end(arguments);
-    std::fprintf(stderr, "%s: %s\n", program, message);
-    return 1;
-}
-
 int report_read_failure(const char* program, ReadResult result, const TokenReader& reader,
                         const char* field, const char* missing)
 {
-    if (result == ReadResult::end_of_input) {
+    switch (result) {
+    case ReadResult::end_of_input:
         return fail(program, "%s", missing);
-    }
-    if (result == ReadResult::read_error) {
+    case ReadResult::read_error:
         return fail(program, "cannot read input: %s", std::strerror(reader.error()));
-    }
-    if (result == ReadResult::no_memory) {
+    case ReadResult::no_memory:
         return fail(program, "not enough memory to read %s", field);
-    }
-    if (result == ReadResult::out_of_range) {
+    case ReadResult::too_long:
+        return fail(program, "%s is longer than %zu bytes", field, reader.max_token());
+    case ReadResult::not_text:
+        return fail(program, "the input is not text: a NUL byte at byte %llu", reader.nul_position());
+    case ReadResult::utf16:
+        return fail(program, "the input is UTF-16 text; save it as plain text");
+    case ReadResult::out_of_range:
         return fail(program, "%s must lie between %d and %d", field, INT_MIN, INT_MAX);
+    default:
+        break;
     }
     char quoted[kQuotedSize];
-    quote_token(reader.token(), reader.token_size(), quoted);
-    const bool comma = std::memchr(reader.token(), ',', reader.token_size()) != nullptr;
-    return fail(program, "%s must be %s, not %s%s", field, reader.wants_whole_number() ? "a whole number" : "a number", quoted,
-                comma ? "; numbers are separated by white space and the decimal mark is a full stop" : "");
+    quote(reader.token(), reader.token_size(), '"', quoted);
+    char words[kHintSize];
+    const bool hinted = hint(reader.token(), reader.token_size(), reader.token_at_input_start(), words);
+    return fail(program, "%s must be %s, not %s%s%s", field,
+                reader.wants_whole_number() ? "a whole number" : "a number", quoted, hinted ? "; " : "",
+                hinted ? words : "");
 }
 
-double printable(double value)
+int parse_command_line(int argc, char** argv, const char* program, const char* help, bool& trace_wanted)
 {
-    return std::isnan(value) ? std::numeric_limits<double>::quiet_NaN() : value;
-}
-
-void flush_output()
-{
-    if (std::fflush(stdout) != 0) {
-        note_output_failure(errno);
+    trace_wanted = false;
+    bool options_ended = false;
+    for (int i = 1; i < argc; i++) {
+        const char* argument = argv[i];
+        if (!options_ended) {
+            if (std::strcmp(argument, "--") == 0) {
+                options_ended = true;
+                continue;
+            }
+            if (std::strcmp(argument, "--help") == 0) {
+                put_text(help);
+                return finish_output(program, 0);
+            }
+            if (std::strcmp(argument, "--version") == 0) {
+                print("%s (numex) %s\n", program, NUMEX_VERSION);
+                return finish_output(program, 0);
+            }
+            if (std::strcmp(argument, "--trace") == 0) {
+                trace_wanted = true;
+                continue;
+            }
+        }
+        const std::size_t size = std::strlen(argument);
+        const bool option = !options_ended && argument[0] == '-' && argument[1] != '\0';
+        char quoted[kQuotedSize];
+        quote(argument, size, '\'', quoted);
+        char words[kHintSize];
+        const bool hinted = argument_hint(argument, size, words);
+        trace("%s: %s %s; %s%stry '%s --help'\n", program, option ? "unknown option" : "unexpected argument", quoted,
+              hinted ? words : "", hinted ? "; " : "", program);
+        return finish_output(program, 2);
     }
-}
-
-int finish_output(const char* program, int status)
-{
-    flush_output();
-    if (std::ferror(stdout)) {
-        note_output_failure(EIO); // a write failed and its bytes are gone; no reason is left
-    }
-    if (std::fclose(stdout) != 0) {
-        note_output_failure(errno);
-    }
-    bool failed = output_failed;
-    int reason = output_errno;
-    output_failed = false;
-    output_errno = 0;
-    if (failed && status == 0) {
-        std::fprintf(stderr, "%s: cannot write output: %s\n", program, std::strerror(reason));
-        return 1;
-    }
-    // Standard error is unbuffered: its error flag is all there is to check
-    // (a trace that could not be written).
-    if (std::ferror(stderr)) {
-        return 1;
-    }
-    return status;
+    return -1;
 }
 
 } // namespace numex

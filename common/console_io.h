@@ -1,7 +1,11 @@
-// The input and output rules that eigpair, quadpanel and rootstep share
-// (console_io.cpp). See there for the rules themselves.
+// The input and output rules that eigpair, quadpanel and rootstep share:
+// reading numbers and the command line (console_io.cpp), writing
+// (output.h) and quoting what the user typed in messages (quote.h).
 #ifndef NUMEX_CONSOLE_IO_H
 #define NUMEX_CONSOLE_IO_H
+
+#include "output.h"
+#include "quote.h"
 
 #include <cstddef>
 
@@ -15,6 +19,9 @@ enum class ReadResult {
     out_of_range, // a whole number outside int (whole-number fields only)
     read_error,   // the system failed to read standard input
     no_memory,    // a token too long to hold in memory
+    too_long,     // a token longer than the reader's limit
+    not_text,     // a NUL byte where a token should start or go on
+    utf16,        // the input starts with a UTF-16 byte-order mark
 };
 
 // Converts one token of `size` bytes, s[size] being a NUL, the way the C
@@ -25,18 +32,16 @@ ReadResult parse_double(const char* s, std::size_t size, double& value);
 ReadResult parse_float(const char* s, std::size_t size, float& value);
 ReadResult parse_int(const char* s, std::size_t size, int& value);
 
-// Writes the token into `out` as it appears in an error line: in double
-// quotes, every byte that is not printable ASCII as \xNN and '"' and '\\'
-// escaped, and a token longer than 40 bytes cut to 32 with its length added.
-constexpr std::size_t kQuotedSize = 192;
-void quote_token(const char* s, std::size_t size, char (&out)[kQuotedSize]);
-
 // Reads white-space-delimited tokens from a file descriptor (standard input
 // by default) in blocks, never reading past the block that completes the
 // token it needs. Standard output is flushed before every wait for input.
 class TokenReader {
 public:
-    explicit TokenReader(int fd = 0, std::size_t block = 65536);
+    // No number needs a megabyte; a token longer than this is an error, so
+    // a broken producer (an endless run of digits) cannot take the memory.
+    static constexpr std::size_t kMaxToken = 1048576;
+
+    explicit TokenReader(int fd = 0, std::size_t block = 65536, std::size_t max_token = kMaxToken);
     ~TokenReader();
     TokenReader(const TokenReader&) = delete;
     TokenReader& operator=(const TokenReader&) = delete;
@@ -48,25 +53,36 @@ public:
     // The token the last read looked at, NUL-terminated, and its length.
     const char* token() const { return buffer_ + token_start_; }
     std::size_t token_size() const { return token_size_; }
+    // Whether that token is the first thing in the input (a byte-order
+    // mark there is the editor's, not the user's).
+    bool token_at_input_start() const { return base_ + token_start_ == 0; }
+    // For not_text: the position of the NUL byte, counting the first byte 1.
+    unsigned long long nul_position() const { return nul_position_; }
     // errno of the last read error.
     int error() const { return error_; }
     // The bytes the buffer holds: the block, or more only while a single
-    // token longer than the block is read.
+    // token longer than the block is read; never more than the limit plus
+    // one block.
     std::size_t buffer_size() const { return capacity_; }
+    std::size_t max_token() const { return max_token_; }
     // Whether the last read asked for a whole number.
     bool wants_whole_number() const { return whole_; }
 
 private:
     ReadResult next_token();
-    int refill(); // 1: bytes added, 0: end of input, -1: error (error_ set)
+    int refill(); // 1: bytes added, 0: end of input, -1: error (error_ set), -2: no memory
 
     int fd_;
+    std::size_t block_;
+    std::size_t max_token_;
     char* buffer_ = nullptr;
-    std::size_t capacity_ = 0; // buffer_ holds capacity_ + 1 bytes (room for a NUL)
-    std::size_t start_ = 0;    // first byte not yet consumed
-    std::size_t end_ = 0;      // one past the last byte read
+    std::size_t capacity_ = 0;      // buffer_ holds capacity_ + 1 bytes (room for a NUL)
+    unsigned long long base_ = 0;   // bytes of the input before buffer_[0]
+    std::size_t start_ = 0;         // first byte not yet consumed
+    std::size_t end_ = 0;           // one past the last byte read
     std::size_t token_start_ = 0;
     std::size_t token_size_ = 0;
+    unsigned long long nul_position_ = 0;
     bool at_end_ = false;
     bool whole_ = false;
     int error_ = 0;
@@ -100,36 +116,14 @@ int read_fields(TokenReader& input, const char* program, Field<T> (&fields)[N], 
     return 0;
 }
 
-// Flushes standard output, then writes "PROGRAM: MESSAGE" and a line end on
-// standard error; returns 1, the status for input the program cannot use.
-int fail(const char* program, const char* format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 2, 3)))
-#endif
-    ;
-
 // Reads the command line the way Unix tools do: --help prints `help` on
 // standard output, --version prints "PROGRAM (numex) VERSION", and
-// --trace sets `trace`. Returns -1 when the program should run its dialogue,
-// otherwise the exit status to end with: 0 after --help or --version, 2
-// after one line on standard error for an unknown option or a stray argument.
+// --trace sets `trace`; "--" ends the options, and no argument may follow
+// it. Each option acts where it stands. Returns -1 when the program should
+// run its dialogue, otherwise the exit status to end with: 0 after --help or
+// --version, 2 after one line on standard error for an unknown option or an
+// unexpected argument.
 int parse_command_line(int argc, char** argv, const char* program, const char* help, bool& trace);
-
-// The value itself, or for any NaN the one positive quiet NaN. IEEE 754
-// leaves the sign of a NaN result open and compilers differ in it ((-p)/2.0
-// for a NaN p prints as "nan" at -O0 and as "-nan" at -O2, with g++ and
-// clang++ alike), so every NaN is printed through this to read "nan" in
-// every build.
-double printable(double value);
-
-// Flushes standard output and remembers why the first failed flush failed.
-void flush_output();
-
-// Ends a run that returns `status`: flushes and closes standard output. When
-// status is 0 and the output did not all reach its destination, writes
-// "PROGRAM: cannot write output: REASON" on standard error and returns 1;
-// a failed write to standard error (a trace) also turns status 0 into 1.
-int finish_output(const char* program, int status);
 
 } // namespace numex
 

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <poll.h>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -40,6 +42,25 @@ extern "C" ssize_t __wrap_read(int fd, void* into, std::size_t count)
         }
     }
     return __real_read(fd, into, count);
+}
+
+// The same for poll, which the reader calls when a non-blocking descriptor
+// has nothing yet.
+std::vector<int> injected_poll_errors;
+
+extern "C" int __real_poll(pollfd* fds, nfds_t count, int timeout);
+
+extern "C" int __wrap_poll(pollfd* fds, nfds_t count, int timeout)
+{
+    if (!injected_poll_errors.empty()) {
+        int error = injected_poll_errors.front();
+        injected_poll_errors.erase(injected_poll_errors.begin());
+        if (error != 0) {
+            errno = error;
+            return -1;
+        }
+    }
+    return __real_poll(fds, count, timeout);
 }
 
 namespace {
@@ -129,6 +150,37 @@ TEST(ParseFloating, ExpectedVerdicts)
         if (c.accepted) {
             EXPECT_TRUE(numex_test::same_bits(value, c.value));
         }
+    }
+}
+
+// Decimals just beside the midpoint of two floats. strtod rounds them to the
+// midpoint itself, so reading as a double and narrowing rounds a second time
+// (to even) and lands on the wrong float; strtof rounds once.
+TEST(ParseFloating, SinglePrecisionRoundsOnceNotTwice)
+{
+    struct Case {
+        const char* token;
+        float value;    // strtof's, correctly rounded
+        float narrowed; // (float)strtod, rounded twice
+    };
+    const Case cases[] = {
+        {"1.00000005960464477539062500001", 1.00000012f, 1.0f},
+        {"1.00000017881393432617187499999", 1.00000012f, 1.00000024f},
+        {"16777217.000000001", 16777218.0f, 16777216.0f},
+        {"-16777217.000000001", -16777218.0f, -16777216.0f},
+        {"7.00649232162408535461864791644958065640130970938257885878534141944895541342930300743319094181060791015625"
+         "000001e-46",
+         1.4e-45f, 0.0f},
+        {"3.4028235677973366e38", FLT_MAX, HUGE_VALF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.token);
+        float f = 0.0f;
+        ASSERT_EQ(numex::parse_float(c.token, std::strlen(c.token), f), ReadResult::number);
+        EXPECT_TRUE(numex_test::same_bits(f, c.value));
+        EXPECT_TRUE(numex_test::same_bits(std::strtof(c.token, nullptr), c.value));
+        EXPECT_TRUE(numex_test::same_bits(static_cast<float>(std::strtod(c.token, nullptr)), c.narrowed));
+        expect_like_c_library(c.token);
     }
 }
 
@@ -386,28 +438,341 @@ TEST(TokenReader, BlockOfZeroStillReads)
     EXPECT_EQ(a * 10 + b, 62);
 }
 
-TEST(QuoteToken, EscapesAndShortens)
+// One line of plain ASCII for any bytes, from which every byte can be told:
+// code points for UTF-8 characters (never an escape that runs into the digit
+// after it), \xNN for everything else that is not printable ASCII.
+TEST(Quote, EscapesAndShortens)
 {
     struct Case {
-        std::string token;
+        std::string text;
+        char delimiter;
         const char* quoted;
     };
     const Case cases[] = {
-        {"1,5", "\"1,5\""},
-        {"a\"b\\c", "\"a\\\"b\\\\c\""},
-        {std::string("2\0x", 3), "\"2\\x00x\""},
-        {"\xc3\xa9\x7f", "\"\\xc3\\xa9\\x7f\""},
-        {std::string(40, '9'), "\"9999999999999999999999999999999999999999\""},
-        {std::string(41, '9'), "\"99999999999999999999999999999999\"... (41 bytes)"},
-        {std::string(41, '9') + "x", "\"99999999999999999999999999999999\"... (42 bytes)"},
-        {std::string(100, '\x01'), "\"\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01"
-                                    "\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\"... (100 bytes)"},
+        {"1,5", '"', "\"1,5\""},
+        {"a\"b\\c'<d", '"', "\"a\\\"b\\\\c'\\<d\""},
+        {"it's", '\'', "'it\\'s'"},
+        {std::string("2\0x", 3), '"', "\"2\\x00x\""},
+        {"\xc3\xa9\x7f", '"', "\"<U+00E9>\\x7f\""},
+        // a Unicode minus before a digit, the case that must stay unambiguous
+        {"\xe2\x88\x92" "1.5", '"', "\"<U+2212>1.5\""},
+        {"1.5\xc2\xa0" "2", '"', "\"1.5<U+00A0>2\""},
+        {"\xef\xbb\xbf" "2", '"', "\"<U+FEFF>2\""},
+        {"\xf0\x9f\x98\x80", '"', "\"<U+1F600>\""},
+        {"\xf4\x8f\xbf\xbf", '"', "\"<U+10FFFF>\""},
+        // escape sequences and control characters never reach the terminal raw
+        {"0.0001\x1b[D\x1b[D", '"', "\"0.0001\\x1b[D\\x1b[D\""},
+        {"1.55\b", '"', "\"1.55\\x08\""},
+        {"--foo\nbar", '\'', "'--foo\\x0abar'"},
+        {"\t\r\x7f", '"', "\"\\x09\\x0d\\x7f\""},
+        // bytes that are not UTF-8: each shown alone
+        {"\xff\xfe" "2", '"', "\"\\xff\\xfe2\""},
+        {"\xc0\x80", '"', "\"\\xc0\\x80\""},                 // overlong NUL
+        {"\xe0\x80\x80", '"', "\"\\xe0\\x80\\x80\""},        // overlong, three bytes
+        {"\xed\xa0\x80", '"', "\"\\xed\\xa0\\x80\""},        // a surrogate
+        {"\xf4\x90\x80\x80", '"', "\"\\xf4\\x90\\x80\\x80\""}, // beyond U+10FFFF
+        {"\xf5\x80", '"', "\"\\xf5\\x80\""},                 // no UTF-8 starts with F5
+        {"\xe2\x88", '"', "\"\\xe2\\x88\""},                 // cut short by the end
+        {"\xe2" "12", '"', "\"\\xe212\""},                     // broken by an ASCII byte
+        // shortened after 40 bytes, to 32 bytes, at a character boundary
+        {std::string(40, '9'), '"', "\"9999999999999999999999999999999999999999\""},
+        {std::string(41, '9'), '"', "\"99999999999999999999999999999999\"... (41 bytes)"},
+        {std::string(41, '9') + "x", '"', "\"99999999999999999999999999999999\"... (42 bytes)"},
+        {std::string(31, '9') + "\xe2\x88\x92" + std::string(10, '1'), '"',
+         "\"9999999999999999999999999999999\"... (44 bytes)"},
+        {std::string(100, '\x01'), '"', "\"\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01"
+                                         "\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\\x01\"... (100 bytes)"},
+        {std::string(102400, '-'), '\'', "'--------------------------------'... (102400 bytes)"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.quoted);
         char out[numex::kQuotedSize];
-        numex::quote_token(c.token.data(), c.token.size(), out);
+        numex::quote(c.text.data(), c.text.size(), c.delimiter, out);
         EXPECT_STREQ(out, c.quoted);
     }
+}
+
+// The plain words for characters that people type in place of what a number
+// needs; one hint, the first that applies in this order.
+TEST(Quote, HintsSayWhatToType)
+{
+    struct Case {
+        std::string token;
+        bool at_input_start;
+        const char* hint; // null: none
+    };
+    const Case cases[] = {
+        {"\xef\xbb\xbf" "2", true, "the input starts with a byte-order mark; save the file as plain text without it"},
+        {"\xef\xbb\xbf" "2", false, "U+FEFF is a Unicode space: separate numbers with ordinary spaces"},
+        {"0.0001\x1b[D", false, "arrow keys do not edit here; use Backspace"},
+        {"1.55\b", false, "Ctrl-H does not edit here; use Backspace"},
+        {"\xe2\x88\x92" "1.5", false, "U+2212 is a Unicode minus or dash: type the ASCII '-'"},
+        {"\xe2\x80\x93" "1.5", false, "U+2013 is a Unicode minus or dash: type the ASCII '-'"},
+        {"\xe2\x80\x90" "2", false, "U+2010 is a Unicode minus or dash: type the ASCII '-'"},
+        {"\xe2\x80\x95" "2", false, "U+2015 is a Unicode minus or dash: type the ASCII '-'"},
+        {"\xe2\x9e\x96" "2", false, "U+2796 is a Unicode minus or dash: type the ASCII '-'"},
+        {"\xef\xb9\x98" "2", false, "U+FE58 is a Unicode minus or dash: type the ASCII '-'"},
+        {"\xef\xb9\xa3" "2", false, "U+FE63 is a Unicode minus or dash: type the ASCII '-'"},
+        {"\xef\xbc\x8d" "2", false, "U+FF0D is a Unicode minus or dash: type the ASCII '-'"},
+        {"1.5\xc2\xa0" "2", false, "U+00A0 is a Unicode space: separate numbers with ordinary spaces"},
+        {"1.5\xe2\x80\xaf" "2", false, "U+202F is a Unicode space: separate numbers with ordinary spaces"},
+        {"1\xc2\x85" "2", false, "U+0085 is a Unicode space: separate numbers with ordinary spaces"},
+        {"1\xe1\x9a\x80" "2", false, "U+1680 is a Unicode space: separate numbers with ordinary spaces"},
+        {"1\xe2\x80\x80" "2", false, "U+2000 is a Unicode space: separate numbers with ordinary spaces"},
+        {"1\xe2\x80\x8b" "2", false, "U+200B is a Unicode space: separate numbers with ordinary spaces"},
+        {"1\xe2\x80\xa8" "2", false, "U+2028 is a Unicode space: separate numbers with ordinary spaces"},
+        {"1\xe2\x80\xa9" "2", false, "U+2029 is a Unicode space: separate numbers with ordinary spaces"},
+        {"1\xe2\x81\x9f" "2", false, "U+205F is a Unicode space: separate numbers with ordinary spaces"},
+        {"1\xe3\x80\x80" "2", false, "U+3000 is a Unicode space: separate numbers with ordinary spaces"},
+        {"\xef\xbc\x91\xef\xbc\x8e\xef\xbc\x95", false,
+         "U+FF11 is a full-width character: type digits and the full stop in ASCII"},
+        {"1\xef\xbc\x8e" "5", false, "U+FF0E is a full-width character: type digits and the full stop in ASCII"},
+        {"1\xef\xbd\x9e", false, "U+FF5E is a full-width character: type digits and the full stop in ASCII"},
+        {"1\xe3\x80\x82" "5", false, "U+3002 is a full-width character: type digits and the full stop in ASCII"},
+        {"1,5", false, "numbers are separated by white space and the decimal mark is a full stop"},
+        // the first that applies: an escape sequence before a comma, a dash before a space
+        {"1,5\x1b[A", false, "arrow keys do not edit here; use Backspace"},
+        {"\xe2\x88\x92" "1\xc2\xa0" "2", false, "U+2212 is a Unicode minus or dash: type the ASCII '-'"},
+        // nothing to say
+        {"2x", false, nullptr},
+        {"\xc3\xa9", false, nullptr},
+        {"\xef\xbd\x9f", false, nullptr}, // U+FF5F, past the full-width forms of ASCII
+        {"\xe2\x80\x8c", false, nullptr}, // U+200C, a joiner, not a space
+        {"\xe2\x80\x8f", false, nullptr},
+        {"\xff", true, nullptr},
+        {"\xef\xbb", true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.token);
+        char out[numex::kHintSize];
+        bool found = numex::hint(c.token.data(), c.token.size(), c.at_input_start, out);
+        ASSERT_EQ(found, c.hint != nullptr);
+        if (found) {
+            EXPECT_STREQ(out, c.hint);
+        }
+    }
+    char out[numex::kHintSize];
+    ASSERT_TRUE(numex::argument_hint("\xe2\x80\x94trace", 8, out));
+    EXPECT_STREQ(out, "U+2014 is a Unicode dash: options start with the ASCII '-'");
+    EXPECT_FALSE(numex::argument_hint("-x", 2, out));
+}
+
+// A descriptor left non-blocking reports EAGAIN until data is there; the
+// reader waits for it with poll instead of failing.
+TEST(TokenReader, WouldBlockIsWaitedFor)
+{
+    PipeInput input("5 6\n", 100);
+    numex::TokenReader reader(input.fd);
+    injected_read_errors = {EAGAIN, EAGAIN};
+    int n = 0;
+    ASSERT_EQ(reader.read(n), ReadResult::number);
+    EXPECT_EQ(n, 5);
+    EXPECT_TRUE(injected_read_errors.empty());
+}
+
+TEST(TokenReader, FailedWaitIsAReadError)
+{
+    PipeInput input("5 6\n", 100);
+    numex::TokenReader reader(input.fd);
+    injected_read_errors = {EAGAIN};
+    injected_poll_errors = {ENOMEM};
+    int n = 0;
+    EXPECT_EQ(reader.read(n), ReadResult::read_error);
+    EXPECT_EQ(reader.error(), ENOMEM);
+    injected_read_errors.clear();
+    injected_poll_errors.clear();
+}
+
+// The longest token allowed is read whole and keeps its value; one byte more
+// is refused without reading the rest, and the buffer never holds more than
+// the limit plus one block.
+TEST(TokenReader, TokensUpToTheLimit)
+{
+    struct Case {
+        std::size_t block;
+        std::size_t limit;
+        std::size_t length; // of a token of digits after "0."
+        ReadResult result;
+    };
+    const Case cases[] = {
+        {4, 16, 14, ReadResult::number},   {4, 16, 15, ReadResult::too_long}, {64, 16, 14, ReadResult::number},
+        {64, 16, 15, ReadResult::too_long}, {3, 100, 98, ReadResult::number}, {3, 100, 99, ReadResult::too_long},
+        {7, 1000, 5000, ReadResult::too_long},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("block " + std::to_string(c.block) + ", limit " + std::to_string(c.limit) + ", token " +
+                     std::to_string(c.length + 2));
+        std::string token = "0." + std::string(c.length, '3');
+        PipeInput input("1 " + token + " 2", 13);
+        numex::TokenReader reader(input.fd, c.block, c.limit);
+        double x = 0.0;
+        ASSERT_EQ(reader.read(x), ReadResult::number);
+        ASSERT_EQ(reader.read(x), c.result);
+        EXPECT_LE(reader.buffer_size(), std::max(c.block, c.limit + c.block));
+        if (c.result == ReadResult::number) {
+            EXPECT_TRUE(numex_test::same_bits(x, std::strtod(token.c_str(), nullptr)));
+            ASSERT_EQ(reader.read(x), ReadResult::number);
+            EXPECT_EQ(x, 2.0);
+        }
+    }
+}
+
+// The program's own limit: a megabyte-long number is still a number.
+TEST(TokenReader, OneMebibyteTokenIsANumber)
+{
+    std::string token = "0." + std::string(numex::TokenReader::kMaxToken - 3, '0') + "1";
+    ASSERT_EQ(token.size(), numex::TokenReader::kMaxToken);
+    for (std::size_t extra : {0, 1}) {
+        PipeInput input(token + std::string(extra, '0') + "\n", 65536);
+        numex::TokenReader reader(input.fd);
+        double x = 0.0;
+        EXPECT_EQ(reader.read(x), extra == 0 ? ReadResult::number : ReadResult::too_long);
+        EXPECT_LE(reader.buffer_size(), numex::TokenReader::kMaxToken + 65536);
+    }
+}
+
+// A NUL byte where a token starts or goes on ends the reading there, with
+// its position counted from 1; a UTF-16 byte-order mark at the start is
+// named first, before its NUL bytes.
+TEST(TokenReader, InputThatIsNotText)
+{
+    struct Case {
+        std::string text;
+        std::size_t block;
+        int good_tokens; // read before the failure
+        ReadResult result;
+        unsigned long long position; // of the NUL byte
+    };
+    const Case cases[] = {
+        {std::string("\0\0\0", 3), 64, 0, ReadResult::not_text, 1},
+        {std::string("1.5 2\0 0.001\n", 14), 64, 1, ReadResult::not_text, 6},
+        {std::string("1.5 2\0 0.001\n", 14), 2, 1, ReadResult::not_text, 6},
+        {std::string("1 2 3 4\n \0", 10), 3, 4, ReadResult::not_text, 10},
+        {std::string("\xff\xfe" "2\0 \0", 6), 64, 0, ReadResult::utf16, 0},
+        {std::string("\xfe\xff\0" "2\0 ", 6), 64, 0, ReadResult::utf16, 0},
+        {std::string("\xfe\xff", 2), 1, 0, ReadResult::utf16, 0},
+        // a UTF-16 mark later in the input is only a token that is not a number
+        {std::string("1 \xff\xfe" "2", 5), 64, 1, ReadResult::not_a_number, 0},
+        {std::string("\xff" "2\0", 3), 64, 0, ReadResult::not_text, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        PipeInput input(c.text, 1);
+        numex::TokenReader reader(input.fd, c.block);
+        double x = 0.0;
+        for (int i = 0; i < c.good_tokens; i++) {
+            ASSERT_EQ(reader.read(x), ReadResult::number);
+        }
+        ASSERT_EQ(reader.read(x), c.result);
+        if (c.result == ReadResult::not_text) {
+            EXPECT_EQ(reader.nul_position(), c.position);
+        }
+    }
+}
+
+// An endless stream (/dev/zero, or digits from a broken producer) ends with
+// the reader's verdict, not with all the memory.
+TEST(TokenReader, EndlessInputEndsWithinTheLimit)
+{
+    int zero = open("/dev/zero", O_RDONLY);
+    ASSERT_GE(zero, 0);
+    {
+        numex::TokenReader reader(zero);
+        int n = 0;
+        EXPECT_EQ(reader.read(n), ReadResult::not_text);
+        EXPECT_EQ(reader.nul_position(), 1u);
+    }
+    close(zero);
+
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    pid_t writer = fork();
+    if (writer == 0) {
+        close(ends[0]);
+        const std::string digits(4096, '7');
+        while (write(ends[1], digits.data(), digits.size()) > 0) {
+        }
+        _exit(0);
+    }
+    close(ends[1]);
+    {
+        numex::TokenReader reader(ends[0]);
+        double x = 0.0;
+        EXPECT_EQ(reader.read(x), ReadResult::too_long);
+        EXPECT_LE(reader.buffer_size(), numex::TokenReader::kMaxToken + 65536);
+    }
+    close(ends[0]);
+    int status = 0;
+    waitpid(writer, &status, 0);
+}
+
+// The first token and only that one is at the start of the input, where a
+// byte-order mark is the editor's.
+TEST(TokenReader, KnowsTheStartOfTheInput)
+{
+    PipeInput input("\xef\xbb\xbf" "2 3\n4", 2);
+    numex::TokenReader reader(input.fd, 2);
+    double x = 0.0;
+    ASSERT_EQ(reader.read(x), ReadResult::not_a_number);
+    EXPECT_TRUE(reader.token_at_input_start());
+    ASSERT_EQ(reader.read(x), ReadResult::number);
+    EXPECT_FALSE(reader.token_at_input_start());
+    ASSERT_EQ(reader.read(x), ReadResult::number);
+    EXPECT_FALSE(reader.token_at_input_start());
+}
+
+// What the output module writes to standard output, in a child whose
+// descriptor 1 is a pipe, and the child's status after finish_output.
+std::string output_of(const std::function<void()>& body, int& status)
+{
+    int ends[2];
+    if (pipe(ends) != 0) {
+        return "";
+    }
+    pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        dup2(ends[1], 1);
+        close(ends[1]);
+        body();
+        _exit(numex::finish_output("test", 0));
+    }
+    close(ends[1]);
+    std::string text;
+    char block[4096];
+    ssize_t got;
+    while ((got = read(ends[0], block, sizeof block)) > 0) {
+        text.append(block, static_cast<std::size_t>(got));
+    }
+    close(ends[0]);
+    int raw = 0;
+    waitpid(child, &raw, 0);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return text;
+}
+
+// Formatted pieces and long texts arrive whole and in order, across the
+// module's own buffer boundary.
+TEST(Output, ArrivesWholeAndInOrder)
+{
+    std::string expected;
+    std::string long_text(200000, 'x');
+    for (int i = 0; i < 3000; i++) {
+        expected += std::to_string(i) + " " + std::string(i % 50, '.') + "\n";
+    }
+    expected += long_text + "\n" + "1797693134862315708145274537783434442680832226525069591007360913839869024049" ;
+    int status = -1;
+    std::string got = output_of(
+        [&] {
+            for (int i = 0; i < 3000; i++) {
+                numex::print("%d %s\n", i, std::string(static_cast<std::size_t>(i % 50), '.').c_str());
+            }
+            numex::put_line(long_text.c_str());
+            numex::print("%.76s", "1797693134862315708145274537783434442680832226525069591007360913839869024049");
+        },
+        status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(got == expected) << got.size() << " bytes, expected " << expected.size();
 }
 
 TEST(TokenReader, ReadErrorsAreNotEndOfInput)

@@ -1,23 +1,22 @@
 // Test-only fault shim. The programs' copies in tests/faults are linked with
-// -Wl,--wrap=malloc,--wrap=calloc,--wrap=realloc,--wrap=fclose, so every
+// -Wl,--wrap=malloc,--wrap=calloc,--wrap=realloc,--wrap=close, so every
 // allocation that the programs' own code makes (and none that the C or C++
 // library makes for itself) and its closing of standard output come through
 // here. With NUMEX_FAIL_ALLOCATION=k in the environment, the k-th allocation
 // returns a null pointer, as when memory runs out there; with
-// NUMEX_FAIL_CLOSE set, fclose of standard output closes it and then reports
-// EIO, as a network file system may at close. Everything else is passed on. Counting stops when the program
+// NUMEX_FAIL_CLOSE set, the close of standard output closes it and then
+// reports EIO, as a network file system may at close. Everything else is passed on. Counting stops when the program
 // exits, so that allocations of an instrumented build's exit handlers (gcov
 // writing its counts) are never failed.
 #include <cerrno>
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
 
 extern "C" {
 void* __real_malloc(std::size_t size);
 void* __real_calloc(std::size_t count, std::size_t size);
 void* __real_realloc(void* block, std::size_t size);
-int __real_fclose(std::FILE* stream);
+int __real_close(int fd);
 }
 
 namespace {
@@ -66,13 +65,12 @@ void* __wrap_realloc(void* block, std::size_t size)
     return fails_now() ? nullptr : __real_realloc(block, size);
 }
 
-int __wrap_fclose(std::FILE* stream)
+int __wrap_close(int fd)
 {
-    bool output = stream == stdout; // not gcov's files, in a coverage build
-    int closed = __real_fclose(stream);
-    if (output && std::getenv("NUMEX_FAIL_CLOSE") != nullptr) {
+    int closed = __real_close(fd);
+    if (fd == 1 && std::getenv("NUMEX_FAIL_CLOSE") != nullptr) {
         errno = EIO;
-        return EOF;
+        return -1;
     }
     return closed;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Plays a program's dialogue the way a person at a terminal does.
 
-    pty_dialogue.py PROGRAM PATH
+    pty_dialogue.py [--nonblocking] PROGRAM PATH
 
 The program runs in a pseudo-terminal, so its standard output is a terminal
 (line buffered) exactly as at a console. Each answer is typed only after its
@@ -9,8 +9,11 @@ prompt is on the screen, and the screen must then stay quiet: a prompt that
 is missing, comes late (not within the wait) or comes out of order (a later
 prompt or a result before its answer was typed) fails the test. The terminal
 echoes what is typed, as a real one does; the echo is part of the screen.
+With --nonblocking the terminal is left non-blocking (O_NONBLOCK), as
+another program may leave it: the dialogue must go exactly the same.
 """
 
+import fcntl
 import os
 import pty
 import select
@@ -22,9 +25,11 @@ SETTLE = 0.3   # seconds the screen must stay quiet before an answer is typed
 
 
 class Terminal:
-    def __init__(self, path):
+    def __init__(self, path, nonblocking):
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
+            if nonblocking:
+                fcntl.fcntl(0, fcntl.F_SETFL, fcntl.fcntl(0, fcntl.F_GETFL) | os.O_NONBLOCK)
             os.execv(path, [path])
         self.screen = ""   # everything the terminal has shown so far
         self.seen = 0      # how much of it the dialogue has accounted for
@@ -109,13 +114,17 @@ DIALOGUES = {"eigpair": eigpair, "quadpanel": quadpanel, "rootstep": rootstep}
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in DIALOGUES:
-        print("usage: pty_dialogue.py {%s} PATH" % ",".join(DIALOGUES))
+    arguments = sys.argv[1:]
+    nonblocking = arguments[:1] == ["--nonblocking"]
+    arguments = arguments[1:] if nonblocking else arguments
+    if len(arguments) != 2 or arguments[0] not in DIALOGUES:
+        print("usage: pty_dialogue.py [--nonblocking] {%s} PATH" % ",".join(DIALOGUES))
         return 2
-    terminal = Terminal(sys.argv[2])
-    DIALOGUES[sys.argv[1]](terminal)
+    terminal = Terminal(arguments[1], nonblocking)
+    DIALOGUES[arguments[0]](terminal)
     terminal.finish()
-    print("%s: every prompt appeared in order, each answer typed after it" % sys.argv[1])
+    print("%s: every prompt appeared in order, each answer typed after it%s" % (
+        arguments[0], " (non-blocking terminal)" if nonblocking else ""))
     return 0
 
 

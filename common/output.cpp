@@ -1,0 +1,145 @@
+// output: standard output and standard error, written so that a failure
+// is never reported as success.
+//
+// A write that does not arrive (a full disk, a closed descriptor, a pipe
+// whose reader has gone while SIGPIPE is ignored) is a failure of the run:
+// finish_output turns it into exit status 1 with the system's reason. The
+// programs' formatted text is collected here, not in stdio, so that every
+// write(2) is this module's own: its reason is kept exactly, and a
+// non-blocking terminal or pipe is waited for (platform.cpp) instead of
+// losing the rest of the output.
+//
+// Standard output is buffered and flushed before every wait for input
+// (console_io.cpp), before anything goes to standard error, and at the end;
+// so the prompts are on the screen before the program waits, and on a shared
+// terminal or pipe an error line or a trace comes after what preceded it.
+#include "output.h"
+
+#include "platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace numex {
+
+namespace {
+
+constexpr int kOutput = 1;
+constexpr int kErrors = 2;
+
+// The largest piece one print or trace call writes.
+constexpr std::size_t kMaxPiece = 4096;
+
+char buffer[65536];
+std::size_t used = 0;
+
+// Whether standard output has failed in this run, and the reason the first
+// time it did; whether a write to standard error has failed.
+bool output_failed = false;
+int output_errno = 0;
+bool errors_failed = false;
+
+std::size_t written(int formatted, std::size_t room)
+{
+    return std::min(static_cast<std::size_t>(std::max(formatted, 0)), room - 1);
+}
+
+} // namespace
+
+void flush_output()
+{
+    if (used > 0 && !output_failed && platform::write_all(kOutput, buffer, used) != 0) {
+        output_failed = true;
+        output_errno = errno;
+    }
+    used = 0;
+}
+
+void print(const char* format, ...)
+{
+    if (sizeof buffer - used < kMaxPiece) {
+        flush_output();
+    }
+    va_list arguments;
+    va_start(arguments, format);
+    int formatted = std::vsnprintf(buffer + used, kMaxPiece, format, arguments);
+    va_end(arguments);
+    used += written(formatted, kMaxPiece);
+}
+
+void put_text(const char* text)
+{
+    std::size_t size = std::strlen(text);
+    while (size > 0) {
+        if (used == sizeof buffer) {
+            flush_output();
+        }
+        std::size_t piece = std::min(size, sizeof buffer - used);
+        std::memcpy(buffer + used, text, piece);
+        used += piece;
+        text += piece;
+        size -= piece;
+    }
+}
+
+void put_line(const char* text)
+{
+    put_text(text);
+    put_text("\n");
+}
+
+void trace(const char* format, ...)
+{
+    flush_output();
+    char piece[kMaxPiece];
+    va_list arguments;
+    va_start(arguments, format);
+    int formatted = std::vsnprintf(piece, sizeof piece, format, arguments);
+    va_end(arguments);
+    if (platform::write_all(kErrors, piece, written(formatted, sizeof piece)) != 0) {
+        errors_failed = true;
+    }
+}
+
+int fail(const char* program, const char* format, ...)
+{
+    char message[kMaxPiece];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(message, sizeof message, format, arguments);
+    va_end(arguments);
+    trace("%s: %s\n", program, message);
+    return 1;
+}
+
+int finish_output(const char* program, int status)
+{
+    flush_output();
+    if (platform::close_output(kOutput) != 0 && !output_failed) {
+        output_failed = true;
+        output_errno = errno;
+    }
+    if (output_failed && status == 0) {
+        trace("%s: cannot write output: %s\n", program, std::strerror(output_errno));
+        status = 1;
+    }
+    if (errors_failed && status == 0) {
+        status = 1;
+    }
+    output_failed = false;
+    output_errno = 0;
+    errors_failed = false;
+    return status;
+}
+
+double printable(double value)
+{
+    return std::isnan(value) ? std::numeric_limits<double>::quiet_NaN() : value;
+}
+
+} // namespace numex

@@ -1,0 +1,161 @@
+// platform: reading, writing and closing a descriptor on POSIX systems,
+// Windows and in the browser.
+//
+// POSIX. A terminal or pipe may have been left non-blocking (O_NONBLOCK) by
+// another program sharing it; a read or write then fails with EAGAIN when
+// nothing is ready, which is not an error of the input or the output. The
+// descriptor is waited for with poll and the call is made again. The flags
+// themselves are left alone: they belong to the open file that the shell
+// and every other program on the terminal share.
+//
+// Windows. The C runtime's _read and _write keep text mode: line ends are
+// written as CR LF and Ctrl-Z (0x1A) typed at the console ends the input.
+//
+// Browser (NUMEX_BROWSER, an Emscripten build with ASYNCIFY). Standard input
+// comes from the page: the read hook awaits a promise, which suspends the
+// program until the page has a line typed or the next block of a whole
+// input, and resumes it with those bytes. Output goes to the page as it is
+// written.
+#include "platform.h"
+
+#include <cerrno>
+#include <climits>
+
+#if defined(NUMEX_BROWSER)
+#include <emscripten.h>
+#elif defined(_WIN32)
+#include <io.h>
+#else
+#include <poll.h>
+#include <unistd.h>
+#endif
+
+namespace numex::platform {
+
+#if defined(NUMEX_BROWSER)
+
+// The page's Module.numexRead(count) resolves to a Uint8Array of at most
+// `count` bytes; an empty one or null is the end of the input.
+EM_ASYNC_JS(int, numex_browser_read, (char* into, int count), {
+    const chunk = await Module.numexRead(count);
+    if (!chunk || chunk.length === 0) {
+        return 0;
+    }
+    const size = Math.min(chunk.length, count);
+    HEAPU8.set(chunk.subarray(0, size), into);
+    return size;
+});
+
+// A copy, since the memory's view is replaced when memory grows.
+EM_JS(void, numex_browser_write, (int fd, const char* from, int count), {
+    Module.numexWrite(fd, HEAPU8.slice(from, from + count));
+});
+
+std::ptrdiff_t read_some(int, char* into, std::size_t count)
+{
+    return numex_browser_read(into, count > INT_MAX ? INT_MAX : static_cast<int>(count));
+}
+
+int write_all(int fd, const char* from, std::size_t count)
+{
+    numex_browser_write(fd, from, static_cast<int>(count));
+    return 0;
+}
+
+int close_output(int)
+{
+    return 0;
+}
+
+#elif defined(_WIN32)
+
+std::ptrdiff_t read_some(int fd, char* into, std::size_t count)
+{
+    return _read(fd, into, count > INT_MAX ? INT_MAX : static_cast<unsigned>(count));
+}
+
+int write_all(int fd, const char* from, std::size_t count)
+{
+    while (count > 0) {
+        int put = _write(fd, from, count > INT_MAX ? INT_MAX : static_cast<unsigned>(count));
+        if (put < 0) {
+            return -1;
+        }
+        from += put;
+        count -= static_cast<std::size_t>(put);
+    }
+    return 0;
+}
+
+int close_output(int fd)
+{
+    return _close(fd);
+}
+
+#else
+
+namespace {
+
+bool would_block(int error)
+{
+#if EAGAIN == EWOULDBLOCK
+    return error == EAGAIN;
+#else
+    return error == EAGAIN || error == EWOULDBLOCK;
+#endif
+}
+
+// Waits until `fd` is ready for `events`. Returns 0, also when poll reports
+// an error condition on the descriptor (the next read or write gives its
+// reason), or -1 when poll itself fails.
+int wait_until_ready(int fd, short events)
+{
+    pollfd ready = {fd, events, 0};
+    return ::poll(&ready, 1, -1) < 0 ? -1 : 0;
+}
+
+} // namespace
+
+std::ptrdiff_t read_some(int fd, char* into, std::size_t count)
+{
+    for (;;) {
+        ssize_t got = ::read(fd, into, count);
+        if (got >= 0) {
+            return got;
+        }
+        if (would_block(errno)) {
+            if (wait_until_ready(fd, POLLIN) != 0) {
+                return -1;
+            }
+        } else if (errno != EINTR) {
+            return -1;
+        }
+    }
+}
+
+int write_all(int fd, const char* from, std::size_t count)
+{
+    while (count > 0) {
+        ssize_t put = ::write(fd, from, count);
+        if (put >= 0) {
+            from += put;
+            count -= static_cast<std::size_t>(put);
+        } else if (would_block(errno)) {
+            if (wait_until_ready(fd, POLLOUT) != 0) {
+                return -1;
+            }
+        } else if (errno != EINTR) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int close_output(int fd)
+{
+    return ::close(fd);
+}
+
+#endif
+
+} // namespace numex::platform
