@@ -39,7 +39,11 @@ class TokenReader {
 public:
     // No number needs a megabyte; a token longer than this is an error, so
     // a broken producer (an endless run of digits) cannot take the memory.
-    static constexpr std::size_t kMaxToken = 1048576;
+    // (The fuzz build sets a small limit, so that short inputs reach it.)
+#ifndef NUMEX_MAX_TOKEN
+#define NUMEX_MAX_TOKEN 1048576
+#endif
+    static constexpr std::size_t kMaxToken = NUMEX_MAX_TOKEN;
 
     explicit TokenReader(int fd = 0, std::size_t block = 65536, std::size_t max_token = kMaxToken);
     ~TokenReader();

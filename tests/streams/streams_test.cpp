@@ -472,13 +472,15 @@ TEST(EndlessInput, StaysSmall)
 }
 
 // A non-blocking standard output whose reader starts late: the program waits
-// until the pipe has room, and every byte arrives.
+// until the pipe has room, and every byte arrives, also of a write larger
+// than the pipe (the results of 300 components), which the system takes in
+// part.
 TEST(LateReader, GetsEveryByte)
 {
-    std::string matrix = "200\n";
+    std::string matrix = "300\n";
     std::string expected = "please input matrix size n:\n";
-    for (int i = 0; i < 200; i++) {
-        for (int j = 0; j < 200; j++) {
+    for (int i = 0; i < 300; i++) {
+        for (int j = 0; j < 300; j++) {
             matrix += i == j ? "1 " : "0 ";
         }
         matrix += "\n";
@@ -489,10 +491,10 @@ TEST(LateReader, GetsEveryByte)
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.captured, "");
     expected += "Eigenvalue: nan + inan\nThe eigenvalue is:\n";
-    for (int i = 0; i < 200; i++) {
+    for (int i = 0; i < 300; i++) {
         expected += "1.000000 + i*nan \n";
     }
-    ASSERT_GT(expected.size(), 8192u); // more than the pipe holds
+    ASSERT_GT(expected.size() - expected.find("Eigenvalue"), 4096u); // more than the pipe holds
     EXPECT_EQ(outcome.out, expected);
 }
 
