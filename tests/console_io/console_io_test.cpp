@@ -2,6 +2,7 @@
 // refuses, and every value it gives, must be what the C library's own
 // conversion (strtod, strtof, strtol) makes of the whole token.
 #include "console_io.h"
+#include "platform.h"
 
 #include "bits.h"
 
@@ -44,8 +45,26 @@ extern "C" ssize_t __wrap_read(int fd, void* into, std::size_t count)
     return __real_read(fd, into, count);
 }
 
-// The same for poll, which the reader calls when a non-blocking descriptor
-// has nothing yet.
+// The same for write.
+std::vector<int> injected_write_errors;
+
+extern "C" ssize_t __real_write(int fd, const void* from, std::size_t count);
+
+extern "C" ssize_t __wrap_write(int fd, const void* from, std::size_t count)
+{
+    if (!injected_write_errors.empty()) {
+        int error = injected_write_errors.front();
+        injected_write_errors.erase(injected_write_errors.begin());
+        if (error != 0) {
+            errno = error;
+            return -1;
+        }
+    }
+    return __real_write(fd, from, count);
+}
+
+// The same for poll, which the reader and the writer call when a
+// non-blocking descriptor is not ready.
 std::vector<int> injected_poll_errors;
 
 extern "C" int __real_poll(pollfd* fds, nfds_t count, int timeout);
@@ -654,6 +673,7 @@ TEST(TokenReader, InputThatIsNotText)
         // a UTF-16 mark later in the input is only a token that is not a number
         {std::string("1 \xff\xfe" "2", 5), 64, 1, ReadResult::not_a_number, 0},
         {std::string("\xff" "2\0", 3), 64, 0, ReadResult::not_text, 3},
+        {std::string("\xfe" "2", 2), 64, 0, ReadResult::not_a_number, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.text));
@@ -735,7 +755,8 @@ std::string output_of(const std::function<void()>& body, int& status)
         dup2(ends[1], 1);
         close(ends[1]);
         body();
-        _exit(numex::finish_output("test", 0));
+        // exit, not _exit, so that a coverage build writes its counts.
+        std::exit(numex::finish_output("test", 0));
     }
     close(ends[1]);
     std::string text;
@@ -773,6 +794,29 @@ TEST(Output, ArrivesWholeAndInOrder)
         status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(got == expected) << got.size() << " bytes, expected " << expected.size();
+}
+
+// A write interrupted, or refused because a non-blocking descriptor is full,
+// is made again; a failed wait is a failed write.
+TEST(Platform, WriteWaitsAndRetries)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    injected_write_errors = {EINTR, EAGAIN};
+    EXPECT_EQ(numex::platform::write_all(ends[1], "12", 2), 0);
+    EXPECT_TRUE(injected_write_errors.empty());
+    char got[3] = {};
+    ASSERT_EQ(read(ends[0], got, 2), 2);
+    EXPECT_STREQ(got, "12");
+
+    injected_write_errors = {EAGAIN};
+    injected_poll_errors = {ENOMEM};
+    EXPECT_EQ(numex::platform::write_all(ends[1], "3", 1), -1);
+    EXPECT_EQ(errno, ENOMEM);
+    injected_write_errors.clear();
+    injected_poll_errors.clear();
+    close(ends[0]);
+    close(ends[1]);
 }
 
 TEST(TokenReader, ReadErrorsAreNotEndOfInput)

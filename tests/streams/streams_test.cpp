@@ -23,6 +23,21 @@
 
 namespace {
 
+// A sanitizer build reserves terabytes of address space for itself and uses
+// memory of its own, so address-space limits and memory peaks say nothing
+// about the program there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 enum class In {
     text,       // the case's input, from a file
     directory,  // a directory, which cannot be read
@@ -382,6 +397,8 @@ const Case kFaults[] = {
     // A trace that cannot be written turns a good run into a failure.
     {"rootstep_trace_cannot_be_written", ROOTSTEP_PROGRAM, "1.5 2 0.0001\n", In::text, Out::errors_full, "", 1,
      {"--trace"}},
+    // Standard error that cannot be written leaves any other status alone.
+    {"rootstep_usage_error_cannot_be_written", ROOTSTEP_PROGRAM, "", In::text, Out::errors_full, "", 2, {"--bogus"}},
 };
 
 // Arguments are shown on one line, in plain ASCII, shortened when long.
@@ -428,6 +445,9 @@ std::string eigpair_trace_order_zero()
 
 void expect_outcome(const Case& c)
 {
+    if (kSanitized && c.address_space_mib > 0) {
+        GTEST_SKIP() << "an address-space limit in a sanitizer build";
+    }
     Outcome outcome = run_case(c);
     EXPECT_EQ(outcome.captured, c.expected != nullptr ? std::string(c.expected) : eigpair_trace_order_zero());
     EXPECT_EQ(outcome.status, c.status);
@@ -450,17 +470,12 @@ TEST_P(Arguments, QuotedOnOneLine)
 }
 
 // The reader never holds more than the longest token plus one block, so an
-// endless input ends with the program far below 16 MiB. (The sanitizers'
-// own memory would hide the program's.)
+// endless input ends with the program far below 16 MiB.
 TEST(EndlessInput, StaysSmall)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a sanitizer build's memory is the sanitizer's";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "a sanitizer build's memory is the sanitizer's";
-#endif
-#endif
+    if (kSanitized) {
+        GTEST_SKIP() << "a sanitizer build's memory is the sanitizer's";
+    }
     for (const Case& c : kFaults) {
         if (c.in == In::zero || c.in == In::digits) {
             SCOPED_TRACE(c.name);
