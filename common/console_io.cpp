@@ -35,6 +35,7 @@
 // status 2, before any input is read.
 #include "console_io.h"
 
+#include "decimal.h"
 #include "platform.h"
 
 #include <algorithm>
@@ -52,8 +53,8 @@
 #endif
 
 // std::from_chars for double is in libstdc++ from GCC 11 and announces itself
-// by __cpp_lib_to_chars; a library without it (Emscripten's libc++) reads
-// every token with strtod, which gives the same values, only slower.
+// by __cpp_lib_to_chars. Without it (Emscripten's libc++) plain decimals go
+// through parse_decimal_exactly (decimal.cpp), which gives the same values.
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
 #define NUMEX_FAST_DECIMALS 1
 #else
@@ -112,6 +113,10 @@ ReadResult parse_double(const char* s, std::size_t size, double& value)
             value = fast;
             return ReadResult::number;
         }
+    }
+#else
+    if (parse_decimal_exactly(s, size, value)) {
+        return ReadResult::number;
     }
 #endif
     char* end = nullptr;

@@ -6,7 +6,8 @@
 // inputs), and every outcome must be what a plain model of the rules says:
 // each token is what a split at white space gives, converted exactly as the
 // C library converts it (the same verdict from strtod, strtof and strtol,
-// and the same bits); a token longer than the limit, a NUL byte and a UTF-16
+// and the same bits, also from the exact conversion used where
+// std::from_chars is missing); a token longer than the limit, a NUL byte and a UTF-16
 // byte-order mark at the start end the reading with their own verdicts.
 //
 // The quoting: every token and every tail of the input, quoted, is one line
@@ -14,6 +15,7 @@
 // bytes (all of them, or the first ones at a character boundary when it was
 // shortened, with the true length after it). Every hint fits its buffer.
 #include "console_io.h"
+#include "decimal.h"
 
 #include <cerrno>
 #include <climits>
@@ -46,6 +48,10 @@ void compare_with_c_library(const std::string& token)
     bool accepted = numex::parse_double(token.data(), token.size(), d) == numex::ReadResult::number;
     check(accepted == whole(token, end));
     check(!accepted || (d != d && truth_d != truth_d) || std::memcmp(&d, &truth_d, sizeof d) == 0);
+    double exact = 0.0;
+    if (numex::parse_decimal_exactly(token.data(), token.size(), exact)) {
+        check(whole(token, end) && std::memcmp(&exact, &truth_d, sizeof exact) == 0);
+    }
 
     float f = 0.0f;
     float truth_f = std::strtof(token.c_str(), &end);

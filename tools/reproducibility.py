@@ -14,10 +14,14 @@ arguments) and a corpus written by tools/corpus.py; the first build is the
 reference, and it also runs every input with --trace, whose standard output
 must equal the plain run's.
 
-A target (--target, repeatable; "all" for every one in TARGETS) is built with
+A target (--target, repeatable; "all" for every one in TARGETS run through a
+launcher) is built with
 its CMake toolchain file under cmake/toolchains, with the project's strict
 floating-point options unchanged, and its programs run through its launcher
-(qemu-user, Wine, node). Where GoogleTest can be built for it, its unit tests
+(qemu-user, Wine, node). The target "chromium" is the browser site: its
+programs run in the page, in Debian's Chromium, driven by
+tests/browser/batch.mjs with the whole input at once, and what the page shows
+in #stdout, #stderr and #status is compared. Where GoogleTest can be built for it, its unit tests
 run first. Then every dialogue case must give exactly its golden files, and
 every corpus input exactly what the reference build gives: standard output,
 standard error and exit status. On Windows the programs write text mode, so
@@ -33,6 +37,7 @@ fail on their own); the summary says how many runs were repeated.
 import argparse
 import concurrent.futures
 import glob
+import json
 import os
 import re
 import shlex
@@ -61,7 +66,10 @@ TARGETS = {
     "i686": ("i686.cmake", ["qemu-i386-static"], "", False, True),
     "windows-x86_64": ("mingw-w64-x86_64.cmake", [WINE], ".exe", True, True),
     "wasm32": ("wasm32-emscripten.cmake", ["node"], ".js", False, False),
+    "chromium": ("wasm32-browser.cmake", [], "", False, False),
 }
+PAGE_TARGETS = {"chromium"}
+CHROMIUM = os.environ.get("NUMEX_CHROMIUM", "/usr/bin/chromium")
 TIMEOUT_SECONDS = 60
 VERSION = re.search(r"project\(numex VERSION (\S+)", open(os.path.join(ROOT, "CMakeLists.txt")).read()).group(1)
 
@@ -69,8 +77,9 @@ VERSION = re.search(r"project\(numex VERSION (\S+)", open(os.path.join(ROOT, "CM
 class Build:
     """Programs built one way, and how to run them."""
 
-    def __init__(self, name, directory, launcher=(), suffix="", crlf=False):
+    def __init__(self, name, directory, launcher=(), suffix="", crlf=False, page=False):
         self.name, self.directory, self.launcher, self.suffix, self.crlf = name, directory, list(launcher), suffix, crlf
+        self.page = page
 
     def command(self, program, arguments=()):
         return self.launcher + [os.path.join(self.directory, program + self.suffix)] + list(arguments)
@@ -113,6 +122,11 @@ def target_build(workdir, wanted, failures):
         toolchain, launcher, suffix, crlf, units = TARGETS[name]
         toolchain = os.path.join(ROOT, "cmake", "toolchains", toolchain)
     directory = os.path.join(workdir, "target-" + name)
+    if name in PAGE_TARGETS:
+        quiet(["cmake", "-S", ROOT, "-B", directory, "-DCMAKE_TOOLCHAIN_FILE=" + toolchain,
+               "-DCMAKE_BUILD_TYPE=Release", "-DNUMEX_WERROR=ON", "-DNUMEX_TESTS=OFF"])
+        quiet(["cmake", "--build", directory, "-j2", "--target", "site"])
+        return Build(name, directory, page=True), 0
     quiet(["cmake", "-S", ROOT, "-B", directory, "-DCMAKE_TOOLCHAIN_FILE=" + toolchain,
            "-DCMAKE_BUILD_TYPE=Release", "-DNUMEX_WERROR=ON", "-DNUMEX_TESTS=" + ("ON" if units else "OFF"),
            "-DNUMEX_GTEST_SOURCE_DIR=/usr/src/googletest"])
@@ -149,6 +163,23 @@ def run(build, program, input_path, arguments=()):
             return "timeout", b"", b""
 
 
+def run_in_page(build, items, workdir):
+    """Every (program, input path, arguments) through the page, in one browser: (status, stdout, stderr) each."""
+    jobs = os.path.join(workdir, "page-jobs.json")
+    results = os.path.join(workdir, "page-results.json")
+    with open(jobs, "w") as listing:
+        json.dump([{"program": p, "input": path, "args": list(a)} for p, path, a in items], listing)
+    subprocess.run(["node", os.path.join(ROOT, "tests", "browser", "batch.mjs"), "--site",
+                    os.path.join(build.directory, "site"), "--modules", os.path.join(build.directory, "npm",
+                                                                                   "node_modules"),
+                    "--chromium", CHROMIUM, "--jobs", jobs, "--results", results], check=False)
+    with open(results) as answer:
+        made = json.load(answer)
+    for problem in made["problems"]:
+        print("PAGE %s" % problem)
+    return [(r["status"], r["stdout"].encode(), r["stderr"].encode()) for r in made["results"]], made["problems"]
+
+
 def text_mode(result, crlf):
     """What a run prints on a system whose text mode ends lines in CR LF."""
     status, out, err = result
@@ -176,9 +207,11 @@ def main():
     parser.add_argument("--build", action="append", metavar="NAME:COMPILER:FLAGS",
                         help="a native build (repeatable); default: the standard matrix")
     parser.add_argument("--target", action="append", metavar="NAME",
-                        help="a target from TARGETS, 'all', or NAME:TOOLCHAIN:LAUNCHER (repeatable)")
+                        help="a target from TARGETS, 'all' (those with a launcher), or NAME:TOOLCHAIN:LAUNCHER "
+                             "(repeatable)")
     args = parser.parse_args()
-    targets = [t for wanted in (args.target or []) for t in (TARGETS if wanted == "all" else [wanted])]
+    every = [name for name in TARGETS if name not in PAGE_TARGETS]
+    targets = [t for wanted in (args.target or []) for t in (every if wanted == "all" else [wanted])]
 
     started = time.monotonic()
     os.environ.setdefault("WINEDEBUG", "-all")
@@ -253,14 +286,28 @@ def main():
                 actual = run(build, program, path, arguments)
             return expected, actual
 
-        with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-            for (program, path, _, case), (expected, actual) in zip(cases, pool.map(target_outcome, cases)):
+        if build.page:
+            def expectation(item):
+                program, path, arguments, case = item
+                return golden(case) if case else run(reference, program, path, arguments)
+
+            with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+                expected_all = list(pool.map(expectation, cases))
+            actual_all, problems = run_in_page(build, [(p, path, a) for p, path, a, _ in cases], args.workdir)
+            failures.extend("%s: %s" % (build.name, problem) for problem in problems)
+            for (program, path, _, case), expected, actual in zip(cases, expected_all, actual_all):
                 if expected != actual:
                     report(path, "golden files" if case else reference.name, expected, build.name, actual)
+        else:
+            with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+                for (program, path, _, case), (expected, actual) in zip(cases, pool.map(target_outcome, cases)):
+                    if expected != actual:
+                        report(path, "golden files" if case else reference.name, expected, build.name, actual)
         goldens = sum(1 for c in cases if c[3])
         summaries.append("cross %s (%s): %d unit tests, %d golden cases, %d corpus inputs, %d mismatches "
                          "(%d runs repeated); built and unit-tested in %.0f s, compared in %.0f s" % (
-                             build.name, " ".join(os.path.basename(p) for p in build.launcher), unit_tests, goldens,
+                             build.name, " ".join(os.path.basename(p) for p in build.launcher) or "the page in Chromium",
+                             unit_tests, goldens,
                              len(cases) - goldens, len(mismatches) - before, len(repeated), build_seconds,
                              time.monotonic() - compare_started))
 

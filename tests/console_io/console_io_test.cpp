@@ -2,6 +2,7 @@
 // refuses, and every value it gives, must be what the C library's own
 // conversion (strtod, strtof, strtol) makes of the whole token.
 #include "console_io.h"
+#include "decimal.h"
 #include "platform.h"
 
 #include "bits.h"
@@ -282,6 +283,140 @@ TEST(ParseFloating, GeneratedTokensMatchTheCLibrary)
             return;
         }
     }
+}
+
+// The exact conversion for C++ libraries without std::from_chars: whenever
+// it gives a value, the value is strtod's, bit for bit; it declines
+// everything outside its reach, and decides nearly every ordinary number.
+void expect_exactly_strtod(const std::string& token, int& decided)
+{
+    double value = -123.0;
+    if (!numex::parse_decimal_exactly(token.data(), token.size(), value)) {
+        return;
+    }
+    decided++;
+    char* end = nullptr;
+    double truth = std::strtod(token.c_str(), &end);
+    ASSERT_EQ(end, token.c_str() + token.size()) << "accepted \"" << token << "\", which strtod refuses";
+    ASSERT_TRUE(numex_test::same_bits(value, truth)) << token << ": " << value << " against strtod's " << truth;
+}
+
+TEST(DecimalExactly, DeclinesWhatItCannotDecide)
+{
+    struct Case {
+        const char* token;
+        bool decided;
+        double value;
+    };
+    const Case cases[] = {
+        {"1.5", true, 1.5},
+        {"-0.000", true, -0.0},
+        {"0e5", true, 0.0},
+        {".5", true, 0.5},
+        {"5.", true, 5.0},
+        {"2.5E+3", true, 2500.0},
+        {"1e-64", true, 1e-64},
+        {"9999999999999999999e64", true, 9999999999999999999e64},
+        {"0.99999999999999999", true, 1.0},         // rounds up into the next binade
+        {"9007199254740993", false, 0.0},           // exactly half way: strtod decides
+        {"9007199254740992e-22", true, 9007199254740992e-22}, // Clinger's largest w
+        {"9007199254740993e-22", true, 9007199254740993e-22}, // Eisel-Lemire's
+        {"1234567890123456789.5", false, 0.0},      // 20 significant digits
+        {"1e65", false, 0.0},                       // beyond the table
+        {"1e-65", false, 0.0},
+        {"4.9406564584124654e-324", false, 0.0},
+        {"1e999999999", false, 0.0},
+        {"1e", false, 0.0},
+        {"1e+", false, 0.0},
+        {"1e-x", false, 0.0},
+        {"1x", false, 0.0},
+        {"+1", false, 0.0},
+        {"-", false, 0.0},
+        {".", false, 0.0},
+        {"", false, 0.0},
+        {"1.2.3", false, 0.0},
+        {"0x10", false, 0.0},
+        {"inf", false, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.token);
+        double value = -123.0;
+        ASSERT_EQ(numex::parse_decimal_exactly(c.token, std::strlen(c.token), value), c.decided);
+        if (c.decided) {
+            EXPECT_TRUE(numex_test::same_bits(value, c.value));
+        }
+    }
+}
+
+TEST(DecimalExactly, AgreesWithStrtodEverywhere)
+{
+    std::mt19937_64 random(977);
+    auto pick = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
+    int decided = 0;
+    int ordinary = 0;
+    int ordinary_decided = 0;
+    for (const char* token : kFloatingTokens) {
+        expect_exactly_strtod(token, decided);
+    }
+    // Integers half way between two doubles, and their neighbours.
+    for (int bits = 53; bits < 64; bits++) {
+        for (int k = 0; k < 50; k++) {
+            std::uint64_t unit = std::uint64_t(1) << (bits - 52);
+            std::uint64_t half = (std::uint64_t(1) << bits) + unit * static_cast<std::uint64_t>(pick(1000000)) + unit / 2;
+            for (std::uint64_t n : {half - 1, half, half + 1}) {
+                expect_exactly_strtod(std::to_string(n), decided);
+            }
+        }
+    }
+    std::uniform_real_distribution<double> unit(0.5, 1.0);
+    for (int i = 0; i < 300000; i++) {
+        char text[96];
+        std::string token;
+        switch (i % 4) {
+        case 0: { // an ordinary double, printed with 1 to 17 significant digits
+            double x = std::ldexp(unit(random), pick(260) - 130) * (pick(2) != 0 ? -1.0 : 1.0);
+            std::snprintf(text, sizeof text, "%.*g", 1 + pick(17), x);
+            token = text;
+            break;
+        }
+        case 1: { // any finite bit pattern, to 17 digits
+            std::uint64_t raw = random();
+            double x = 0.0;
+            std::memcpy(&x, &raw, sizeof x);
+            std::snprintf(text, sizeof text, "%.17e", std::isfinite(x) ? x : 1.0);
+            token = text;
+            break;
+        }
+        case 2: { // up to 19 digits, the point anywhere, a power near the table's ends
+            int digits = 1 + pick(19);
+            for (int k = 0; k < digits; k++) {
+                token += static_cast<char>('0' + pick(10));
+            }
+            token.insert(static_cast<std::size_t>(pick(digits + 1)), ".");
+            token += (pick(2) != 0 ? "e" : "E") + std::to_string(pick(170) - 85);
+            break;
+        }
+        default: { // 17 digits of an ordinary double, the last one moved by one
+            double x = std::ldexp(unit(random), pick(200) - 100);
+            std::snprintf(text, sizeof text, "%.16e", x);
+            token = text;
+            std::size_t last = token.find('e') - 1;
+            token[last] = static_cast<char>(token[last] == '9' ? '8' : token[last] + 1);
+            break;
+        }
+        }
+        int before = decided;
+        expect_exactly_strtod(token, decided);
+        if (HasFatalFailure()) {
+            return;
+        }
+        if (i % 4 == 0) {
+            ordinary++;
+            ordinary_decided += decided - before;
+        }
+    }
+    // The method leaves only the rare undecidable cases to strtod.
+    EXPECT_GT(ordinary_decided, ordinary * 99 / 100) << ordinary_decided << " of " << ordinary;
 }
 
 TEST(ParseInt, WholeTokensInBase10Only)

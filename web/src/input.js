@@ -1,0 +1,54 @@
+// input: standard input for a run that has the whole input at hand (typed
+// or pasted into the page, read from a file, or given by a link).
+//
+// Each read gets at most one line, as a console gives a line at a time: so
+// the transcript shows every line after the prompt that asked for it, as if
+// it had been typed there, and the program sees exactly the bytes given.
+// A line longer than the reader's block arrives in blocks.
+
+const NEWLINE = 10;
+
+// A read(count) function over `bytes`; `echo(chunk, last)` sees each chunk
+// read, and whether it is the end of the input.
+export function wholeInput(bytes, echo) {
+  let at = 0;
+  return (count) => {
+    if (at >= bytes.length) {
+      return Promise.resolve(null);
+    }
+    const lineEnd = bytes.indexOf(NEWLINE, at);
+    const end = Math.min(lineEnd < 0 ? bytes.length : lineEnd + 1, at + count);
+    const chunk = bytes.subarray(at, end);
+    at = end;
+    echo(chunk, at >= bytes.length);
+    return Promise.resolve(chunk);
+  };
+}
+
+// An echo for wholeInput that shows at most `limit` bytes of the input and
+// then says how much more was read, so that a large matrix does not fill
+// the terminal.
+export function limitedEcho(show, limit = 16384) {
+  const decoder = new TextDecoder();
+  let shown = 0;
+  let hidden = 0;
+  return {
+    echo(chunk, last) {
+      if (shown + chunk.length <= limit) {
+        shown += chunk.length;
+        const text = decoder.decode(chunk, { stream: !last });
+        // Input that ends without a line end is ended, at a console, by
+        // Ctrl-D; the transcript goes on on the next line all the same.
+        show(last && !text.endsWith('\n') ? `${text}\n` : text);
+      } else {
+        hidden += chunk.length;
+      }
+    },
+    // Called when the run ends.
+    finish() {
+      if (hidden > 0) {
+        show(`\n[${hidden} more bytes of input were read and not shown]\n`);
+      }
+    },
+  };
+}

@@ -1,0 +1,81 @@
+// runner: the three programs, compiled to WebAssembly by emscripten from the
+// same sources and with the same floating-point options as everywhere else,
+// run the way a shell runs them: a fresh instance for every run, so that
+// nothing carries over from the last one; the arguments; standard input
+// handed over by the caller a block at a time; standard output and standard
+// error passed on as they are written; the exit status at the end.
+//
+// Each program is an ES module made by emscripten (programs/NAME.js) and its
+// WebAssembly (programs/NAME.wasm). The WebAssembly is fetched and compiled
+// once per page; every run instantiates the compiled module again. The
+// program reads through a hook that returns a promise (ASYNCIFY): it is
+// suspended until the caller's read(count) resolves, which is how it waits
+// for a line typed at the terminal without threads, and so without the HTTP
+// headers that shared memory would need.
+
+export const PROGRAMS = ['eigpair', 'quadpanel', 'rootstep'];
+
+const loaded = new Map();
+const encoder = new TextEncoder();
+
+// The program's module factory and its compiled WebAssembly, loaded once.
+export function load(program) {
+  if (!PROGRAMS.includes(program)) {
+    return Promise.reject(new Error(`there is no program ${program}`));
+  }
+  if (!loaded.has(program)) {
+    const base = new URL(`../programs/${program}`, import.meta.url);
+    const factory = import(`${base}.js`).then((made) => made.default);
+    const compiled = fetch(`${base}.wasm`)
+      .then((response) => {
+        if (!response.ok) {
+          throw new Error(`cannot load ${program}.wasm: ${response.status}`);
+        }
+        return response.arrayBuffer();
+      })
+      .then((bytes) => WebAssembly.compile(bytes));
+    const both = Promise.all([factory, compiled]);
+    both.catch(() => loaded.delete(program)); // a failed load may be tried again
+    loaded.set(program, both);
+  }
+  return loaded.get(program);
+}
+
+// Runs `program` with `args` (strings). `read(count)` resolves to at most
+// `count` bytes of standard input (a Uint8Array), or to null at its end;
+// `write(fd, bytes)` receives standard output (1) and standard error (2).
+// Resolves to the exit status.
+export async function run(program, args, { read, write }) {
+  const [create, module] = await load(program);
+  let failure = null;
+  const instance = await create({
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(module, imports).then((made) => receive(made, module));
+      return {};
+    },
+    numexRead: read,
+    numexWrite: write,
+    print: () => {},
+    printErr: (text) => {
+      failure = text;
+    },
+    onAbort: (what) => {
+      failure = String(what);
+    },
+  });
+  // argv, as the C runtime lays it out: the words, NUL-terminated, and a
+  // null-terminated array of pointers to them.
+  const words = [program, ...args].map((word) => encoder.encode(`${word}\0`));
+  const pointers = words.map((word) => {
+    const at = instance._malloc(word.length);
+    instance.HEAPU8.set(word, at);
+    return at;
+  });
+  const argv = instance._malloc(4 * (words.length + 1));
+  new Uint32Array(instance.HEAPU8.buffer, argv, words.length + 1).set([...pointers, 0]);
+  try {
+    return await instance.ccall('main', 'number', ['number', 'number'], [words.length, argv], { async: true });
+  } catch (error) {
+    throw new Error(`${program} stopped: ${failure ?? error.message}`);
+  }
+}
