@@ -4,7 +4,11 @@
 #ifndef NUMEX_OUTPUT_H
 #define NUMEX_OUTPUT_H
 
-#if defined(__GNUC__)
+// MinGW's C++ runtime formats as C99 does (%zu, %llu); its compiler checks
+// formats against Microsoft's printf unless told otherwise.
+#if defined(__MINGW32__)
+#define NUMEX_PRINTF(format_index, first_argument) __attribute__((format(gnu_printf, format_index, first_argument)))
+#elif defined(__GNUC__)
 #define NUMEX_PRINTF(format_index, first_argument) __attribute__((format(printf, format_index, first_argument)))
 #else
 #define NUMEX_PRINTF(format_index, first_argument)

@@ -6,8 +6,8 @@
 Reads the gcov data that the coverage build's tests left in build/coverage
 (through gcovr), prints the summary, writes a browsable report to
 build/coverage/html/index.html, and lists every branch that no test takes.
-Each such branch must be named, with its reason, in the README's table under
-"Branches no test takes" (file, the source line's text, reason); an untaken
+Each such branch must be named, with its reason, in docs/DEVELOPING.md's table
+under "Branches no test takes" (file, the source line's text, reason); an untaken
 branch that is not there fails the run, and so does a listed one that tests
 now take (the list must shrink with the code).
 """
@@ -31,8 +31,8 @@ def gcovr(*arguments):
 
 
 def listed_exceptions():
-    """(file, source text) pairs from the README's table of untaken branches."""
-    with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as readme:
+    """(file, source text) pairs from the guide's table of untaken branches."""
+    with open(os.path.join(ROOT, "docs", "DEVELOPING.md"), encoding="utf-8") as readme:
         text = readme.read()
     section = text.split("### Branches no test takes", 1)[1].split("\n#", 1)[0]
     rows = re.findall(r"^\| `([^`]+)` \| `(.+?)` \| .+ \|$", section, re.MULTILINE)
@@ -61,7 +61,7 @@ def main():
     allowed = listed_exceptions()
     status = 0
     for file, text in sorted(untaken - allowed):
-        print("UNTAKEN branch not listed in the README: %s: %s" % (file, text))
+        print("UNTAKEN branch not listed in docs/DEVELOPING.md: %s: %s" % (file, text))
         status = 1
     for file, text in sorted(allowed - untaken):
         print("LISTED in the README but now taken (remove it): %s: %s" % (file, text))

@@ -18,7 +18,9 @@ A target (--target, repeatable; "all" for every one in TARGETS run through a
 launcher) is built with
 its CMake toolchain file under cmake/toolchains, with the project's strict
 floating-point options unchanged, and its programs run through its launcher
-(qemu-user, Wine, node). The target "chromium" is the browser site: its
+(qemu-user, Wine, node); NAME@DIRECTORY takes a known target's programs as
+they are in DIRECTORY (an unpacked release), without building them. The
+target "chromium" is the browser site: its
 programs run in the page, in Debian's Chromium, driven by
 tests/browser/batch.mjs with the whole input at once, and what the page shows
 in #stdout, #stderr and #status is compared. Where GoogleTest can be built for it, its unit tests
@@ -114,6 +116,13 @@ def native_build(workdir, line):
 
 def target_build(workdir, wanted, failures):
     """Builds a target (and runs its unit tests); returns the Build and its unit test count."""
+    if "@" in wanted:
+        # Programs already built for a known target, as a release holds them.
+        name, directory = wanted.split("@", 1)
+        _, launcher, suffix, crlf, _ = TARGETS[name]
+        if name in PAGE_TARGETS:
+            return Build(name, os.path.abspath(directory), page=True), 0
+        return Build(name, os.path.abspath(directory), launcher, suffix, crlf), 0
     if wanted.count(":") >= 2:
         name, toolchain, launcher = wanted.split(":", 2)
         toolchain, launcher, suffix, crlf, units = os.path.abspath(toolchain), shlex.split(launcher), "", False, False
@@ -169,9 +178,13 @@ def run_in_page(build, items, workdir):
     results = os.path.join(workdir, "page-results.json")
     with open(jobs, "w") as listing:
         json.dump([{"program": p, "input": path, "args": list(a)} for p, path, a in items], listing)
-    subprocess.run(["node", os.path.join(ROOT, "tests", "browser", "batch.mjs"), "--site",
-                    os.path.join(build.directory, "site"), "--modules", os.path.join(build.directory, "npm",
-                                                                                   "node_modules"),
+    # A web build holds site/ and npm/; an unpacked site, only itself (its
+    # tests then use the npm packages of build/web).
+    site = os.path.join(build.directory, "site")
+    modules = os.path.join(build.directory, "npm", "node_modules")
+    if not os.path.isdir(site):
+        site, modules = build.directory, os.path.join(ROOT, "build", "web", "npm", "node_modules")
+    subprocess.run(["node", os.path.join(ROOT, "tests", "browser", "batch.mjs"), "--site", site, "--modules", modules,
                     "--chromium", CHROMIUM, "--jobs", jobs, "--results", results], check=False)
     with open(results) as answer:
         made = json.load(answer)

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Makes every download of a release in build/release/ and checks each one,
+# stopping at the first problem:
+#
+#   numex-VERSION.tar.gz               the source as committed (git archive of
+#                                      HEAD), unpacking into numex-VERSION/;
+#                                      unpacked in a fresh directory, the
+#                                      README's two Quick start commands must
+#                                      pass there, without a network
+#   numex_VERSION_amd64.deb            the hardened Linux build, lintian-clean,
+#   numex-VERSION-Linux-x86_64.tar.gz  and its tarball (tools/check_package.sh:
+#                                      both unpacked, the tests run against them)
+#   numex-VERSION-windows-x86_64.zip   the three static .exe programs built with
+#                                      the strict floating-point options, the
+#                                      manual pages as HTML, README.md and
+#                                      LICENSE, in one folder; unpacked, and
+#                                      every golden dialogue case run through
+#                                      the .exe files under Wine, where every
+#                                      line ends in CR LF
+#   numex-web-VERSION.tar.gz           the browser site; unpacked, and every
+#                                      golden case run through it in Chromium
+#   SHA256SUMS                         over all of them, checked by sha256sum -c
+#
+# VERSION is the one in project() of CMakeLists.txt, which the build stamps
+# into the programs, the manual pages and the packages. Archives get fixed
+# owners and the commit's time, so the same commit gives the same bytes.
+#
+#   tools/release.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+version=$(sed -n 's/^project(numex VERSION \([^ ]*\).*/\1/p' CMakeLists.txt)
+out=build/release
+work=build/release-work
+epoch=$(git log -1 --format=%ct)
+rm -rf "$out" "$work"
+mkdir -p "$out" "$work"
+
+step() {
+  echo
+  echo "==== release $version: $*"
+}
+
+# Without a network where the system allows it (root, util-linux's unshare).
+offline() {
+  if [ "$(id -u)" = 0 ] && unshare --net true 2>/dev/null; then
+    unshare --net "$@"
+  else
+    "$@"
+  fi
+}
+
+step "source numex-$version.tar.gz"
+git archive --format=tar --prefix="numex-$version/" HEAD | gzip -9n >"$out/numex-$version.tar.gz"
+mkdir "$work/source"
+tar -xzf "$out/numex-$version.tar.gz" -C "$work/source"
+(
+  cd "$work/source/numex-$version"
+  offline cmake --workflow --preset demo >demo.log 2>&1 || { tail -30 demo.log; exit 1; }
+  offline cmake --workflow --preset test >test.log 2>&1 || { grep -A20 -i "fail" test.log | tail -40; exit 1; }
+  grep "tests passed" test.log
+)
+echo "source: unpacks into numex-$version/; both Quick start commands pass there offline"
+
+step "Linux: numex_${version}_amd64.deb and numex-$version-Linux-x86_64.tar.gz"
+tools/check_package.sh "$out"
+
+step "Windows: numex-$version-windows-x86_64.zip"
+cmake -S . -B "$work/windows" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake \
+      -DCMAKE_BUILD_TYPE=Release -DNUMEX_TESTS=OFF -DNUMEX_WERROR=ON >/dev/null
+cmake --build "$work/windows" -j2 --target eigpair quadpanel rootstep manual_html >/dev/null
+folder="numex-$version-windows-x86_64"
+mkdir -p "$work/zip/$folder/man"
+for program in eigpair quadpanel rootstep; do
+  cp "$work/windows/$program.exe" "$work/zip/$folder/"
+  cp "$work/windows/man-html/$program.html" "$work/zip/$folder/man/"
+done
+cp README.md LICENSE "$work/zip/$folder/"
+python3 tools/archive.py zip "$out/$folder.zip" "$work/zip" "$folder" --epoch "$epoch"
+mkdir "$work/unzipped"
+(cd "$work/unzipped" && unzip -q "../../../$out/$folder.zip")
+[ "$(ls "$work/unzipped")" = "$folder" ] || { echo "the zip does not unpack into one folder"; exit 1; }
+# Static: nothing but Windows' own libraries, so no MinGW DLL is needed.
+for program in eigpair quadpanel rootstep; do
+  if x86_64-w64-mingw32-objdump -p "$work/unzipped/$folder/$program.exe" | grep -i "DLL Name" |
+     grep -iv -E "kernel32|msvcrt|api-ms-win|ucrtbase|user32|advapi32|ws2_32|bcrypt|ntdll"; then
+    echo "$program.exe needs a DLL that Windows does not have"
+    exit 1
+  fi
+done
+python3 tools/reproducibility.py --workdir "$work/check-windows" --count 0 --build gcc-O2:g++:-O2 \
+        --target "windows-x86_64@$work/unzipped/$folder"
+
+step "browser: numex-web-$version.tar.gz"
+cmake --workflow --preset web >"$work/web.log" 2>&1 || { tail -30 "$work/web.log"; exit 1; }
+grep "first visit loads" "$work/web.log"
+rm -rf "$work/web" && mkdir -p "$work/web"
+cp -r build/web/site "$work/web/numex-web-$version"
+python3 tools/archive.py tar.gz "$out/numex-web-$version.tar.gz" "$work/web" "numex-web-$version" --epoch "$epoch"
+mkdir "$work/unpacked-web"
+tar -xzf "$out/numex-web-$version.tar.gz" -C "$work/unpacked-web"
+diff -r build/web/site "$work/unpacked-web/numex-web-$version"
+node tests/browser/goldens.mjs --site "$work/unpacked-web/numex-web-$version" \
+     --modules build/web/npm/node_modules --chromium "${NUMEX_CHROMIUM:-/usr/bin/chromium}"
+
+step "SHA256SUMS"
+(
+  cd "$out"
+  sha256sum numex-"$version".tar.gz numex_"$version"_amd64.deb numex-"$version"-Linux-x86_64.tar.gz \
+            numex-"$version"-windows-x86_64.zip numex-web-"$version".tar.gz >SHA256SUMS
+  sha256sum -c SHA256SUMS
+)
+echo
+echo "release $version: every download in $out is made and checked"
+ls -l "$out"
