@@ -93,7 +93,7 @@ python3 tools/reproducibility.py --workdir "$work/check-windows" --count 0 --bui
 
 step "browser: numex-web-$version.tar.gz"
 cmake --workflow --preset web >"$work/web.log" 2>&1 || { tail -30 "$work/web.log"; exit 1; }
-grep "first visit loads" "$work/web.log"
+python3 -c 'import json, sys; v = json.load(open(sys.argv[1])); print("site: a first visit loads %d files, %d bytes compressed" % (len(v["files"]), v["compressed_bytes"]))' build/web/first-visit.json
 rm -rf "$work/web" && mkdir -p "$work/web"
 cp -r build/web/site "$work/web/numex-web-$version"
 python3 tools/archive.py tar.gz "$out/numex-web-$version.tar.gz" "$work/web" "numex-web-$version" --epoch "$epoch"
