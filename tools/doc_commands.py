@@ -65,9 +65,9 @@ def commands(path):
 
 
 def ci_commands():
-    """Every line of .ci/run, with its white space squeezed."""
+    """Every line of .ci/run, with its white space squeezed and a trailing && dropped."""
     text = open(os.path.join(ROOT, ".ci", "run"), encoding="utf-8").read()
-    return {" ".join(line.split()) for line in text.split("\n")}
+    return {re.sub(r"\s*&&$", "", " ".join(line.split())) for line in text.split("\n")}
 
 
 def tree_state():

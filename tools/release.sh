@@ -72,7 +72,7 @@ cmake --build "$work/windows" -j2 --target eigpair quadpanel rootstep manual_htm
 folder="numex-$version-windows-x86_64"
 mkdir -p "$work/zip/$folder/man"
 for program in eigpair quadpanel rootstep; do
-  cp "$work/windows/$program.exe" "$work/zip/$folder/"
+  x86_64-w64-mingw32-strip --strip-all -o "$work/zip/$folder/$program.exe" "$work/windows/$program.exe"
   cp "$work/windows/man-html/$program.html" "$work/zip/$folder/man/"
 done
 cp README.md LICENSE "$work/zip/$folder/"
