@@ -8,7 +8,7 @@
 //   node bench/page_speed.mjs --site build/web/site --modules build/web/npm/node_modules \
 //        --native build/default/eigpair [--sizes 300,1000] [--pairs 3]
 import { spawnSync } from 'node:child_process';
-import { options, serve, launch, openPage, streams } from '../tests/browser/harness.mjs';
+import { options, start, streams } from '../tests/browser/harness.mjs';
 
 const settings = options();
 const sizes = (settings.sizes ?? '300,1000').split(',').map(Number);
@@ -42,10 +42,7 @@ function native(input) {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-const server = await serve(settings.site);
-const browser = await launch(settings);
-const page = await openPage(browser, [], []);
-await page.goto(`${server.origin}/index.html`);
+const { page, stop } = await start(settings);
 await page.check('input[name="mode"][value="whole"]');
 
 async function inPage(input) {
@@ -88,5 +85,4 @@ for (const n of sizes) {
   console.log(`eigpair ${n}x${n} (${(input.length / 1e6).toFixed(1)} MB of input): native ${median(times.native).toFixed(3)} s, ` +
     `page ${median(times.page).toFixed(3)} s, ratio ${ratio.toFixed(2)} (median of ${pairs} alternating pairs)`);
 }
-await browser.close();
-server.close();
+await stop();

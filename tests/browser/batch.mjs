@@ -3,24 +3,18 @@
 // from --jobs, runs each with the whole input at once, and writes a JSON
 // list of { status, stdout, stderr } as the page showed them to --results.
 import { readFileSync, writeFileSync } from 'node:fs';
-import { options, serve, launch, openPage, runWhole, foreign } from './harness.mjs';
+import { options, start, runWhole, foreign } from './harness.mjs';
 
 const settings = options();
 const jobs = JSON.parse(readFileSync(settings.jobs, 'utf8'));
-const server = await serve(settings.site);
-const browser = await launch(settings);
-const requests = [];
-const problems = [];
-const page = await openPage(browser, requests, problems);
-await page.goto(`${server.origin}/index.html`);
+const { origin, page, requests, problems, stop } = await start(settings);
 const results = [];
 for (const job of jobs) {
   const got = await runWhole(page, { program: job.program, args: job.args.join(' '), input: readFileSync(job.input) });
   results.push({ status: Number(got.status), stdout: got.stdout, stderr: got.stderr });
 }
-await browser.close();
-server.close();
-problems.push(...foreign(requests, server.origin).map((url) => `a request to another origin: ${url}`));
+await stop();
+problems.push(...foreign(requests, origin).map((url) => `a request to another origin: ${url}`));
 writeFileSync(settings.results, JSON.stringify({ results, problems }));
 console.log(`page: ${results.length} runs, ${problems.length} problems`);
 process.exit(problems.length === 0 ? 0 : 1);

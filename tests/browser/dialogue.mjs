@@ -5,15 +5,10 @@
 // Ctrl-D at a prompt ends the input, which gives the program's "expected
 // ..." line and exit status 1; an arrow key goes into the line as at a
 // console, and the program says what to do instead.
-import { options, serve, launch, openPage, screen, streams, waitForStatus, foreign, finish } from './harness.mjs';
+import { options, start, screen, streams, waitForStatus, foreign, finish } from './harness.mjs';
 
 const settings = options();
-const server = await serve(settings.site);
-const browser = await launch(settings);
-const requests = [];
-const problems = [];
-const page = await openPage(browser, requests, problems);
-await page.goto(`${server.origin}/index.html`);
+const { origin, page, requests, problems, stop } = await start(settings);
 
 // The screen and an expected text are compared without white space: a long
 // line wraps at the terminal's width, and the streams themselves are
@@ -52,7 +47,7 @@ async function expectWaiting(text, what) {
   }
 }
 
-async function start(program) {
+async function startAtTerminal(program) {
   await page.check(`input[name="program"][value="${program}"]`);
   await page.check('input[name="mode"][value="terminal"]');
   await page.fill('#args', '');
@@ -75,7 +70,7 @@ async function expectEnd(transcript, stdout, status, what) {
 }
 
 // eigpair: a prompt before every row, the results after the last one.
-await start('eigpair');
+await startAtTerminal('eigpair');
 await expectWaiting('$ eigpair\nplease input matrix size n:', 'eigpair size');
 await type('2');
 await expectWaiting('Please input the 1 row', 'eigpair row 1');
@@ -88,7 +83,7 @@ await expectEnd('$ eigpair\nplease input matrix size n:\n2\nPlease input the 1 r
   'please input matrix size n:\nPlease input the 1 row\nPlease input the 2 row\n' + eigenvector, 0, 'eigpair');
 
 // quadpanel: no prompt; one number after the third, with no line end.
-await start('quadpanel');
+await startAtTerminal('quadpanel');
 await expectWaiting('$ quadpanel', 'quadpanel start');
 await type('4');
 await expectWaiting('$ quadpanel\n4', 'quadpanel after m');
@@ -96,7 +91,7 @@ await type('-1 1');
 await expectEnd('$ quadpanel\n4\n-1 1\n6.283220', '6.283220', 0, 'quadpanel');
 
 // rootstep, with a typing mistake mended by Backspace.
-await start('rootstep');
+await startAtTerminal('rootstep');
 await expectWaiting('$ rootstep\ninput x0 x1 epsi', 'rootstep prompt');
 await page.keyboard.type('1.55');
 await page.keyboard.press('Backspace');
@@ -105,7 +100,7 @@ await expectEnd('input x0 x1 epsi\n1.5 2 0.0001\nthe solution is 1.879385\nthe s
   'input x0 x1 epsi\nthe solution is 1.879385 \nthe steps used are 5 \n', 0, 'rootstep');
 
 // Ctrl-D at a prompt ends the input.
-await start('rootstep');
+await startAtTerminal('rootstep');
 await expectWaiting('$ rootstep\ninput x0 x1 epsi', 'rootstep prompt before Ctrl-D');
 await page.keyboard.press('Control+D');
 const ended = await expectEnd('input x0 x1 epsi\nrootstep: expected three numbers: the starting points x0 and x1, then the tolerance epsi',
@@ -115,7 +110,7 @@ if (ended.stderr !== 'rootstep: expected three numbers: the starting points x0 a
 }
 
 // eigpair with Ctrl-D after the size: the entry the program waited for.
-await start('eigpair');
+await startAtTerminal('eigpair');
 await expectWaiting('please input matrix size n:', 'eigpair prompt before Ctrl-D');
 await type('1');
 await expectWaiting('Please input the 1 row', 'eigpair row prompt before Ctrl-D');
@@ -125,7 +120,7 @@ await expectEnd('Please input the 1 row\neigpair: expected a number for row 1, c
 
 // An arrow key goes into the line, shown as ^[[D; the program says why the
 // number is refused.
-await start('rootstep');
+await startAtTerminal('rootstep');
 await expectWaiting('input x0 x1 epsi', 'rootstep prompt before an arrow key');
 await page.keyboard.type('1.5 2 0.0001');
 await page.keyboard.press('ArrowLeft');
@@ -142,9 +137,8 @@ if (arrow.stderr !== refused || arrow.status !== '1') {
 await page.keyboard.press('Enter');
 await expectWaiting('$ rootstep\ninput x0 x1 epsi', 'a run started again with Enter');
 
-for (const url of foreign(requests, server.origin)) {
+for (const url of foreign(requests, origin)) {
   problems.push(`a request to another origin: ${url}`);
 }
-await browser.close();
-server.close();
+await stop();
 finish('browser dialogues', problems, 'typed dialogues of all three programs, Backspace, Ctrl-D and an arrow key as at a console');

@@ -6,17 +6,12 @@
 import { readFileSync, existsSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { options, serve, launch, openPage, runWhole, foreign, version, finish } from './harness.mjs';
+import { options, start, runWhole, foreign, version, finish } from './harness.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const settings = options();
 const stamp = version(root);
-const server = await serve(settings.site);
-const browser = await launch(settings);
-const requests = [];
-const problems = [];
-const page = await openPage(browser, requests, problems);
-await page.goto(`${server.origin}/index.html`);
+const { origin, page, requests, problems, stop } = await start(settings);
 
 const read = (file, otherwise = '') =>
   existsSync(file) ? readFileSync(file, 'utf8').replaceAll('@PROJECT_VERSION@', stamp) : otherwise;
@@ -40,9 +35,8 @@ for (const program of ['eigpair', 'quadpanel', 'rootstep']) {
     count += 1;
   }
 }
-for (const url of foreign(requests, server.origin)) {
+for (const url of foreign(requests, origin)) {
   problems.push(`a request to another origin: ${url}`);
 }
-await browser.close();
-server.close();
+await stop();
 finish('browser goldens', problems, `${count} golden cases identical through the page in ${((Date.now() - started) / 1000).toFixed(1)} s, no request to another origin`);

@@ -71,6 +71,28 @@ export async function openPage(browser, requests, problems, viewport = { width: 
   return page;
 }
 
+// The site served, Chromium started and a page opened at index.html: what
+// every test starts with. `stop()` ends them.
+export async function start(settings, waitUntil = 'load') {
+  const server = await serve(settings.site);
+  const browser = await launch(settings);
+  const requests = [];
+  const problems = [];
+  const page = await openPage(browser, requests, problems);
+  await page.goto(`${server.origin}/index.html`, { waitUntil });
+  return {
+    origin: server.origin,
+    browser,
+    page,
+    requests,
+    problems,
+    async stop() {
+      await browser.close();
+      server.close();
+    },
+  };
+}
+
 export function waitForStatus(page, timeout = 60000) {
   return page.waitForFunction(() => document.getElementById('status').textContent !== '', null, { timeout });
 }

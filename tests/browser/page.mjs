@@ -7,17 +7,13 @@
 // and phone size are saved in --out for a person to look at.
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { options, serve, launch, openPage, streams, waitForStatus, foreign, finish } from './harness.mjs';
+import { options, start, openPage, streams, waitForStatus, foreign, finish } from './harness.mjs';
 
 const settings = options();
-const server = await serve(settings.site);
-const browser = await launch(settings);
-const requests = [];
-const problems = [];
-let page = await openPage(browser, requests, problems);
-
 // A first visit: what it loads, against the build's list.
-await page.goto(`${server.origin}/index.html`, { waitUntil: 'networkidle' });
+const session = await start(settings, 'networkidle');
+const { origin, browser, requests, problems } = session;
+let { page } = session;
 const loaded = new Set(requests.map((url) => new URL(url).pathname.slice(1)).filter((name) => name !== ''));
 const counted = JSON.parse(readFileSync(path.join(settings.site, '..', 'first-visit.json'), 'utf8'));
 const listed = new Set(counted.files);
@@ -60,7 +56,7 @@ if (!inTerminal || !leftTerminal) {
 }
 
 // A share link: filled in and run once.
-const link = `${server.origin}/index.html#program=rootstep&args=--trace&input=1.5%202%200.0001`;
+const link = `${origin}/index.html#program=rootstep&args=--trace&input=1.5%202%200.0001`;
 const root = path.resolve(settings.site, '..', '..', '..');
 const golden = (name) => readFileSync(path.join(root, 'tests', 'rootstep', 'dialogues', name), 'utf8');
 async function expectLinkRun(where) {
@@ -133,10 +129,9 @@ for (const program of ['eigpair', 'quadpanel', 'rootstep']) {
   }
 }
 
-for (const url of foreign(requests, server.origin)) {
+for (const url of foreign(requests, origin)) {
   problems.push(`a request to another origin: ${url}`);
 }
-await browser.close();
-server.close();
+await session.stop();
 finish('browser page', problems, `first visit ${counted.compressed_bytes} bytes compressed in ${listed.size} files as counted; ` +
   `share link, copy link, download, keyboard and labels right; ${examples} examples ran; screenshots in ${settings.out}`);

@@ -26,61 +26,43 @@
 #include <unistd.h>
 #include <vector>
 
-// Read faults for the reader: the static console_io library is linked into
-// this test with -Wl,--wrap=read, so each of its reads comes here first and
-// takes the next errno from this list (0: a real read).
+// Faults for the reader and the writer: the static console_io library is
+// linked into this test with -Wl,--wrap=read,--wrap=write,--wrap=poll, so
+// each of those calls comes here first and takes the next errno from its
+// list (0: the real call).
 std::vector<int> injected_read_errors;
+std::vector<int> injected_write_errors;
+std::vector<int> injected_poll_errors;
+
+// True, with errno set, when the next entry of `errors` makes the call fail.
+static bool injected(std::vector<int>& errors)
+{
+    if (errors.empty()) {
+        return false;
+    }
+    int error = errors.front();
+    errors.erase(errors.begin());
+    errno = error != 0 ? error : errno;
+    return error != 0;
+}
 
 extern "C" ssize_t __real_read(int fd, void* into, std::size_t count);
+extern "C" ssize_t __real_write(int fd, const void* from, std::size_t count);
+extern "C" int __real_poll(pollfd* fds, nfds_t count, int timeout);
 
 extern "C" ssize_t __wrap_read(int fd, void* into, std::size_t count)
 {
-    if (!injected_read_errors.empty()) {
-        int error = injected_read_errors.front();
-        injected_read_errors.erase(injected_read_errors.begin());
-        if (error != 0) {
-            errno = error;
-            return -1;
-        }
-    }
-    return __real_read(fd, into, count);
+    return injected(injected_read_errors) ? -1 : __real_read(fd, into, count);
 }
-
-// The same for write.
-std::vector<int> injected_write_errors;
-
-extern "C" ssize_t __real_write(int fd, const void* from, std::size_t count);
 
 extern "C" ssize_t __wrap_write(int fd, const void* from, std::size_t count)
 {
-    if (!injected_write_errors.empty()) {
-        int error = injected_write_errors.front();
-        injected_write_errors.erase(injected_write_errors.begin());
-        if (error != 0) {
-            errno = error;
-            return -1;
-        }
-    }
-    return __real_write(fd, from, count);
+    return injected(injected_write_errors) ? -1 : __real_write(fd, from, count);
 }
-
-// The same for poll, which the reader and the writer call when a
-// non-blocking descriptor is not ready.
-std::vector<int> injected_poll_errors;
-
-extern "C" int __real_poll(pollfd* fds, nfds_t count, int timeout);
 
 extern "C" int __wrap_poll(pollfd* fds, nfds_t count, int timeout)
 {
-    if (!injected_poll_errors.empty()) {
-        int error = injected_poll_errors.front();
-        injected_poll_errors.erase(injected_poll_errors.begin());
-        if (error != 0) {
-            errno = error;
-            return -1;
-        }
-    }
-    return __real_poll(fds, count, timeout);
+    return injected(injected_poll_errors) ? -1 : __real_poll(fds, count, timeout);
 }
 
 namespace {
@@ -559,15 +541,20 @@ TEST(TokenReader, TokenAtEndOfInputWithoutLineEnd)
     EXPECT_EQ(v[2], 2.0);
 }
 
-TEST(TokenReader, InterruptedReadIsRetried)
+// An interrupted read is made again; so is one that a descriptor left
+// non-blocking refuses with EAGAIN until data is there, after a wait in poll.
+TEST(TokenReader, InterruptedOrRefusedReadsAreMadeAgain)
 {
-    PipeInput input("5 6\n", 100);
-    numex::TokenReader reader(input.fd);
-    injected_read_errors = {EINTR, EINTR};
-    int n = 0;
-    ASSERT_EQ(reader.read(n), ReadResult::number);
-    EXPECT_EQ(n, 5);
-    EXPECT_TRUE(injected_read_errors.empty());
+    const std::vector<int> faults[] = {{EINTR, EINTR}, {EAGAIN, EAGAIN}, {EAGAIN, EINTR, EAGAIN}};
+    for (const std::vector<int>& fault : faults) {
+        PipeInput input("5 6\n", 100);
+        numex::TokenReader reader(input.fd);
+        injected_read_errors = fault;
+        int n = 0;
+        ASSERT_EQ(reader.read(n), ReadResult::number);
+        EXPECT_EQ(n, 5);
+        EXPECT_TRUE(injected_read_errors.empty());
+    }
 }
 
 TEST(TokenReader, ReadErrorInsideATokenIsAReadError)
@@ -709,19 +696,6 @@ TEST(Quote, HintsSayWhatToType)
     ASSERT_TRUE(numex::argument_hint("\xe2\x80\x94trace", 8, out));
     EXPECT_STREQ(out, "U+2014 is a Unicode dash: options start with the ASCII '-'");
     EXPECT_FALSE(numex::argument_hint("-x", 2, out));
-}
-
-// A descriptor left non-blocking reports EAGAIN until data is there; the
-// reader waits for it with poll instead of failing.
-TEST(TokenReader, WouldBlockIsWaitedFor)
-{
-    PipeInput input("5 6\n", 100);
-    numex::TokenReader reader(input.fd);
-    injected_read_errors = {EAGAIN, EAGAIN};
-    int n = 0;
-    ASSERT_EQ(reader.read(n), ReadResult::number);
-    EXPECT_EQ(n, 5);
-    EXPECT_TRUE(injected_read_errors.empty());
 }
 
 TEST(TokenReader, FailedWaitIsAReadError)
