@@ -287,45 +287,48 @@ TEST(DecimalExactly, DeclinesWhatItCannotDecide)
 {
     struct Case {
         const char* token;
-        bool decided;
-        double value;
+        bool decided; // when it is, the value must be strtod's
     };
     const Case cases[] = {
-        {"1.5", true, 1.5},
-        {"-0.000", true, -0.0},
-        {"0e5", true, 0.0},
-        {".5", true, 0.5},
-        {"5.", true, 5.0},
-        {"2.5E+3", true, 2500.0},
-        {"1e-64", true, 1e-64},
-        {"9999999999999999999e64", true, 9999999999999999999e64},
-        {"0.99999999999999999", true, 1.0},         // rounds up into the next binade
-        {"9007199254740993", false, 0.0},           // exactly half way: strtod decides
-        {"9007199254740992e-22", true, 9007199254740992e-22}, // Clinger's largest w
-        {"9007199254740993e-22", true, 9007199254740993e-22}, // Eisel-Lemire's
-        {"1234567890123456789.5", false, 0.0},      // 20 significant digits
-        {"1e65", false, 0.0},                       // beyond the table
-        {"1e-65", false, 0.0},
-        {"4.9406564584124654e-324", false, 0.0},
-        {"1e999999999", false, 0.0},
-        {"1e", false, 0.0},
-        {"1e+", false, 0.0},
-        {"1e-x", false, 0.0},
-        {"1x", false, 0.0},
-        {"+1", false, 0.0},
-        {"-", false, 0.0},
-        {".", false, 0.0},
-        {"", false, 0.0},
-        {"1.2.3", false, 0.0},
-        {"0x10", false, 0.0},
-        {"inf", false, 0.0},
+        {"1.5", true},
+        {"-0.000", true},
+        {"0e5", true},
+        {".5", true},
+        {"5.", true},
+        {"2.5E+3", true},
+        {"1e-64", true},
+        {"9999999999999999999e64", true},
+        {"0.99999999999999999", true},          // rounds up into the next binade
+        {"9007199254740992e-22", true},         // Clinger's largest w
+        {"9007199254740993e-22", true},         // Eisel-Lemire's
+        {"7069087163341429782e-33", true},      // the wider product settles it
+        {"5007882036883278554e-44", true},      // the same, on a longer run of ones
+        {"9007199254740993", false},            // exactly half way: strtod decides
+        {"17674624851140801.0", false},         // half way, seen only by the wider product
+        {"1234567890123456789.5", false},       // 20 significant digits
+        {"1e65", false},                        // beyond the table
+        {"1e-65", false},
+        {"4.9406564584124654e-324", false},
+        {"1e999999999", false},
+        {"1e", false},
+        {"1e+", false},
+        {"1e-x", false},
+        {"1e5.", false},
+        {"1x", false},
+        {"+1", false},
+        {"-", false},
+        {".", false},
+        {"", false},
+        {"1.2.3", false},
+        {"0x10", false},
+        {"inf", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.token);
         double value = -123.0;
         ASSERT_EQ(numex::parse_decimal_exactly(c.token, std::strlen(c.token), value), c.decided);
         if (c.decided) {
-            EXPECT_TRUE(numex_test::same_bits(value, c.value));
+            EXPECT_TRUE(numex_test::same_bits(value, std::strtod(c.token, nullptr)));
         }
     }
 }
