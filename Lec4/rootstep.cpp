@@ -17,7 +17,6 @@
 #include "console_io.h"
 
 #include <cmath>
-#include <cstdio>
 
 float func(float x)
 {

@@ -17,7 +17,6 @@
 #include "console_io.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 double panel_centre(double a, double b, double m, int k)

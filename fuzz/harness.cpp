@@ -3,11 +3,10 @@
 // goes to /dev/null, and its main (compiled under the name
 // numex_program_main) runs once per input. The programs keep no state
 // between runs and release what they allocate, so runs are independent.
-// Each run ends by closing standard output (to learn whether the output
-// arrived), so the harness opens a fresh one before the next.
+// Each run ends by closing descriptor 1 (to learn whether the output
+// arrived), so the harness opens it again before the next.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -23,7 +22,6 @@ void open_output()
         dup2(null, STDOUT_FILENO);
         close(null);
     }
-    stdout = fdopen(STDOUT_FILENO, "w"); // glibc's stdout is an assignable FILE*
 }
 
 } // namespace
