@@ -161,6 +161,8 @@ def main():
         rng = random.Random("%d-%s" % (args.seed, program))
         directory = os.path.join(args.outdir, program)
         os.makedirs(directory, exist_ok=True)
+        for stale in os.listdir(directory):  # a larger corpus written here before
+            os.remove(os.path.join(directory, stale))
         for i in range(args.count):
             kind, text = generate(rng, i)
             with open(os.path.join(directory, "%04d-%s.in" % (i, kind)), "w", newline="\n") as f:
