@@ -229,7 +229,6 @@ def main():
     started = time.monotonic()
     os.environ.setdefault("WINEDEBUG", "-all")
     os.environ.setdefault("WINEPREFIX", os.path.join(os.path.abspath(args.workdir), "wineprefix"))
-    os.environ["NODE_PATH"] = "/usr/share/nodejs"  # emscripten's own node modules
     builds = [native_build(args.workdir, line) for line in (args.build or STANDARD_MATRIX + hardened_build())]
     reference = builds[0]
     failures = []

@@ -6,6 +6,9 @@
 # NUMEX_BROWSER selects the page's read and write hooks in
 # common/platform.cpp, and adds the site (web/) to the build.
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+# Debian's emscripten finds its JavaScript optimiser's acorn module only
+# through NODE_PATH, which every link is given here, whoever runs the build.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 set(NUMEX_BROWSER ON CACHE BOOL "Build the programs for the browser and the site" FORCE)
 # main runs through ccall(..., {async: true}), which returns its status even
 # after the program was suspended; no file system, no eval (the page's

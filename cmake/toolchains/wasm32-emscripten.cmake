@@ -3,6 +3,9 @@
 # file access for standard input and output (emscripten's default stdin
 # reader fails on current node versions).
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+# Debian's emscripten finds its JavaScript optimiser's acorn module only
+# through NODE_PATH, which every link is given here, whoever runs the build.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 find_program(NUMEX_NODE NAMES node nodejs)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${NUMEX_NODE})
 # main's status becomes the process's and output is flushed at exit; memory

@@ -13,7 +13,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 export function options() {
-  const found = { site: null, modules: null, out: null, chromium: '/usr/bin/chromium', web: null };
+  const found = { site: null, modules: null, out: null, chromium: '/usr/bin/chromium' };
   const argv = process.argv.slice(2);
   for (let i = 0; i < argv.length; i += 2) {
     found[argv[i].replace(/^--/, '')] = argv[i + 1];

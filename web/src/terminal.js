@@ -17,6 +17,10 @@ const DIM = '\x1b[2m';
 const PLAIN = '\x1b[0m';
 const encoder = new TextEncoder();
 
+// Columns a character of the line takes on the screen: a control character
+// is echoed as ^X.
+const columns = (character) => (character.codePointAt(0) < 0x20 ? 2 : 1);
+
 export class TerminalView {
   // `onIdleEnter` is called when Enter is pressed with no program running;
   // `onInterrupt` when Ctrl-C stops one.
@@ -156,12 +160,11 @@ export class TerminalView {
     } else if (code === 0x7f) {
       const gone = this.line.pop();
       if (gone !== undefined) {
-        const width = gone.codePointAt(0) < 0x20 ? 2 : 1;
-        this.term.write('\b \b'.repeat(width));
+        this.term.write('\b \b'.repeat(columns(gone)));
       }
     } else if (code === 0x15) {
       // Ctrl-U: the whole line
-      const width = this.line.reduce((sum, c) => sum + (c.codePointAt(0) < 0x20 ? 2 : 1), 0);
+      const width = this.line.reduce((sum, c) => sum + columns(c), 0);
       this.term.write('\b \b'.repeat(width));
       this.line = [];
     } else if (code === 0x04) {
