@@ -1,6 +1,7 @@
-// Runs a program and reports its peak resident memory: `peak_memory PROGRAM`
-// passes on standard input and output, waits, and writes "peak_kib N" on
-// standard error, then exits with the program's status. A launcher this
+// Runs a program and reports its peak resident memory and the processor
+// time it took: `peak_memory PROGRAM` passes on standard input and output,
+// waits, and writes "cpu_s S peak_kib N" on standard error (S: user and
+// system time in seconds), then exits with the program's status. A launcher this
 // small keeps its own memory out of the figure: the kernel's peak for a
 // child includes what its parent had when it forked, which for a Python
 // script is more than a small matrix needs.
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
     if (child < 0 || wait4(child, &status, 0, &usage) != child) {
         return 2;
     }
-    std::fprintf(stderr, "peak_kib %ld\n", usage.ru_maxrss);
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    std::fprintf(stderr, "cpu_s %.6f peak_kib %ld\n", cpu, usage.ru_maxrss);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
 }

@@ -9,12 +9,20 @@
 // token with anything left over ("3.0" for a whole number, "1,5", "1e") is an
 // error, never a partial read.
 //
-// Most tokens of a large matrix are plain decimals, and strtod spends more time
-// on them than the rest of eigpair's run. For a token made only of digits, '.',
-// 'e', 'E' and signs (not a leading '+'), std::from_chars gives the same
-// correctly rounded value much faster; whatever it does not read whole
-// (out-of-range results, hexadecimal, inf and nan, a leading '+', malformed
-// text) goes to the C library, whose verdict and value then stand.
+// Numbers are converted by fast_float, the library whose algorithm GCC's
+// std::from_chars uses: correctly rounded, so its value for any token it
+// reads whole is the C library's. It reads decimal and exponent forms, inf,
+// infinity and nan with an optional '-'. Whatever it does not read whole (a
+// leading '+', hexadecimal forms, nan(...) with its payload, malformed text)
+// goes to the C library, whose verdict and value then stand.
+//
+// Most tokens of a large matrix are plain decimals, so the reader lets
+// fast_float find where such a token ends: converted where it starts in the
+// buffer, a token that the conversion reads up to a white-space byte is done
+// with one pass over its bytes. Every other token (one cut by the end of the
+// block, one with a NUL byte or a byte-order mark, one longer than the limit,
+// one the conversion does not read whole) is then found byte by byte and
+// checked as before.
 //
 // The reader takes standard input in blocks with one read each, which
 // returns what a terminal or pipe has ready: a line typed at a terminal is
@@ -35,12 +43,12 @@
 // status 2, before any input is read.
 #include "console_io.h"
 
-#include "decimal.h"
 #include "platform.h"
+
+#include <fast_float/fast_float.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -52,15 +60,6 @@
 #define NUMEX_VERSION "(version not stamped)"
 #endif
 
-// std::from_chars for double is in libstdc++ from GCC 11 and announces itself
-// by __cpp_lib_to_chars. Without it (Emscripten's libc++) plain decimals go
-// through parse_decimal_exactly (decimal.cpp), which gives the same values.
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-#define NUMEX_FAST_DECIMALS 1
-#else
-#define NUMEX_FAST_DECIMALS 0
-#endif
-
 namespace numex {
 
 namespace {
@@ -69,25 +68,6 @@ bool is_space(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
-
-#if NUMEX_FAST_DECIMALS
-// Digits, '.', exponent letters and signs, not starting with '+': the tokens
-// that std::from_chars may convert. Anything else goes to the C library.
-bool plain_decimal(const char* s, std::size_t size)
-{
-    if (s[0] == '+') {
-        return false;
-    }
-    for (std::size_t i = 0; i < size; i++) {
-        char c = s[i];
-        bool digit = c >= '0' && c <= '9';
-        if (!digit && c != '.' && c != 'e' && c != 'E' && c != '-' && c != '+') {
-            return false;
-        }
-    }
-    return true;
-}
-#endif
 
 // The two byte-order marks of UTF-16: FF FE (little-endian, what Windows
 // calls "Unicode") and FE FF (big-endian).
@@ -98,48 +78,39 @@ bool utf16_mark(const char* s)
     return (first == 0xff && second == 0xfe) || (first == 0xfe && second == 0xff);
 }
 
+// fast_float's value when it reads the whole token, else the C library's.
+// A NaN also goes to the C library, which keeps the payload of nan(...).
+template <typename T>
+ReadResult parse_floating(const char* s, std::size_t size, T& value, T (*c_library)(const char*, char**))
+{
+    if (size == 0) {
+        return ReadResult::not_a_number;
+    }
+    T fast = 0;
+    const fast_float::from_chars_result got = fast_float::from_chars(s, s + size, fast);
+    if (got.ec == std::errc() && got.ptr == s + size && fast == fast) {
+        value = fast;
+        return ReadResult::number;
+    }
+    char* end = nullptr;
+    const T converted = c_library(s, &end);
+    if (end != s + size) {
+        return ReadResult::not_a_number;
+    }
+    value = converted; // out of range: +-inf, 0 or a subnormal, as "%lf" and "%f" read it
+    return ReadResult::number;
+}
+
 } // namespace
 
 ReadResult parse_double(const char* s, std::size_t size, double& value)
 {
-    if (size == 0) {
-        return ReadResult::not_a_number;
-    }
-#if NUMEX_FAST_DECIMALS
-    if (plain_decimal(s, size)) {
-        double fast = 0.0;
-        std::from_chars_result got = std::from_chars(s, s + size, fast);
-        if (got.ec == std::errc() && got.ptr == s + size) {
-            value = fast;
-            return ReadResult::number;
-        }
-    }
-#else
-    if (parse_decimal_exactly(s, size, value)) {
-        return ReadResult::number;
-    }
-#endif
-    char* end = nullptr;
-    double converted = std::strtod(s, &end);
-    if (end != s + size) {
-        return ReadResult::not_a_number;
-    }
-    value = converted; // out of range: +-inf, 0 or a subnormal, as "%lf" reads it
-    return ReadResult::number;
+    return parse_floating(s, size, value, std::strtod);
 }
 
 ReadResult parse_float(const char* s, std::size_t size, float& value)
 {
-    if (size == 0) {
-        return ReadResult::not_a_number;
-    }
-    char* end = nullptr;
-    float converted = std::strtof(s, &end);
-    if (end != s + size) {
-        return ReadResult::not_a_number;
-    }
-    value = converted;
-    return ReadResult::number;
+    return parse_floating(s, size, value, std::strtof);
 }
 
 ReadResult parse_int(const char* s, std::size_t size, int& value)
@@ -216,19 +187,18 @@ int TokenReader::refill()
     return -1;
 }
 
-ReadResult TokenReader::next_token()
+ReadResult TokenReader::skip_space()
 {
     if (buffer_ == nullptr) {
         return ReadResult::no_memory;
     }
     token_size_ = 0;
-    // Skip white space.
     for (;;) {
         while (start_ < end_ && is_space(buffer_[start_])) {
             start_++;
         }
         if (start_ < end_) {
-            break;
+            return ReadResult::number;
         }
         // Nothing is kept, so the buffer never has to grow here: the only
         // failure is a failed read.
@@ -241,6 +211,10 @@ ReadResult TokenReader::next_token()
             return got == 0 ? ReadResult::end_of_input : ReadResult::read_error;
         }
     }
+}
+
+ReadResult TokenReader::take_token()
+{
     // The token runs to the next white space, a NUL byte or the end of the
     // input; reading stops as soon as it is longer than the limit.
     std::size_t scan = start_;
@@ -280,18 +254,58 @@ ReadResult TokenReader::next_token()
     return ReadResult::number;
 }
 
-ReadResult TokenReader::read(double& value)
+ReadResult TokenReader::next_token()
+{
+    ReadResult found = skip_space();
+    return found == ReadResult::number ? take_token() : found;
+}
+
+template <typename T>
+bool TokenReader::take_converted(T& value)
+{
+    // The conversion must stop at white space inside the buffer: at the end
+    // of the buffer the token may go on in the next block, and at any other
+    // byte it is not a number of fast_float's, or not one at all. A NaN
+    // goes the long way, to the C library, for its payload.
+    const char* first = buffer_ + start_;
+    const char* last = buffer_ + end_;
+    T fast = 0;
+    const fast_float::from_chars_result got = fast_float::from_chars(first, last, fast);
+    if (got.ec != std::errc() || got.ptr == last || !is_space(*got.ptr) || fast != fast) {
+        return false;
+    }
+    const std::size_t size = static_cast<std::size_t>(got.ptr - first);
+    if (size > max_token_) {
+        return false;
+    }
+    token_start_ = start_;
+    token_size_ = size;
+    buffer_[start_ + size] = '\0';
+    start_ += size + 1;
+    value = fast;
+    return true;
+}
+
+template <typename T>
+ReadResult TokenReader::read_floating(T& value, ReadResult (*parse_whole)(const char*, std::size_t, T&))
 {
     whole_ = false;
-    ReadResult found = next_token();
-    return found == ReadResult::number ? parse_double(token(), token_size_, value) : found;
+    ReadResult found = skip_space();
+    if (found != ReadResult::number || take_converted(value)) {
+        return found;
+    }
+    found = take_token();
+    return found == ReadResult::number ? parse_whole(token(), token_size_, value) : found;
+}
+
+ReadResult TokenReader::read(double& value)
+{
+    return read_floating(value, parse_double);
 }
 
 ReadResult TokenReader::read(float& value)
 {
-    whole_ = false;
-    ReadResult found = next_token();
-    return found == ReadResult::number ? parse_float(token(), token_size_, value) : found;
+    return read_floating(value, parse_float);
 }
 
 ReadResult TokenReader::read(int& value)

@@ -73,7 +73,15 @@ public:
     bool wants_whole_number() const { return whole_; }
 
 private:
-    ReadResult next_token();
+    ReadResult skip_space(); // number: a token starts at start_
+    ReadResult take_token(); // the token at start_, found byte by byte and checked
+    ReadResult next_token(); // both
+    // The token at start_ when fast_float converts it up to a white-space
+    // byte within the buffer: found and converted in one pass.
+    template <typename T>
+    bool take_converted(T& value);
+    template <typename T>
+    ReadResult read_floating(T& value, ReadResult (*parse_whole)(const char*, std::size_t, T&));
     int refill(); // 1: bytes added, 0: end of input, -1: error (error_ set), -2: no memory
 
     int fd_;

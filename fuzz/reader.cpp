@@ -1,21 +1,22 @@
 // libFuzzer target for the shared reader and the quoting of what it refuses.
 //
 // The reader: the input is cut into tokens by TokenReader (through a memfd,
-// with a block size and a token limit taken from the first two bytes, so
-// that tokens are cut at every position and the limit is reached by short
-// inputs), and every outcome must be what a plain model of the rules says:
-// each token is what a split at white space gives, converted exactly as the
-// C library converts it (the same verdict from strtod, strtof and strtol,
-// and the same bits, also from the exact conversion used where
-// std::from_chars is missing); a token longer than the limit, a NUL byte and a UTF-16
-// byte-order mark at the start end the reading with their own verdicts.
+// with a block size, the kind of number and a token limit taken from the
+// first two bytes, so that tokens are cut at every position and the limit is
+// reached by short inputs), and every outcome must be what a plain model of
+// the rules says: each token is what a split at white space gives, and the
+// value the reader gives for it (where fast_float finds the token's end) is
+// the C library's, bit for bit; each token converted on its own gets the
+// same verdict and bits from parse_double, parse_float and parse_int as
+// from strtod, strtof and strtol; a token longer than the limit, a NUL byte
+// and a UTF-16 byte-order mark at the start end the reading with their own
+// verdicts.
 //
 // The quoting: every token and every tail of the input, quoted, is one line
 // of printable ASCII between its delimiters, and decoding it gives back the
 // bytes (all of them, or the first ones at a character boundary when it was
 // shortened, with the true length after it). Every hint fits its buffer.
 #include "console_io.h"
-#include "decimal.h"
 
 #include <cerrno>
 #include <climits>
@@ -35,9 +36,31 @@ void check(bool condition)
     }
 }
 
+// The same value to the last bit; any NaN is the same as any other.
+template <typename T>
+bool same(T a, T b)
+{
+    return (a != a && b != b) || std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 bool whole(const std::string& token, const char* end)
 {
     return !token.empty() && end == token.c_str() + token.size();
+}
+
+// What the reader gave for a token that it calls a number must be the C
+// library's value for the whole token.
+void check_read_value(const std::string& token, int kind, double d, float f, int n)
+{
+    char* end = nullptr;
+    if (kind == 0) {
+        check(same(d, std::strtod(token.c_str(), &end)));
+    } else if (kind == 1) {
+        check(same(f, std::strtof(token.c_str(), &end)));
+    } else {
+        check(n == std::strtol(token.c_str(), &end, 10));
+    }
+    check(whole(token, end));
 }
 
 void compare_with_c_library(const std::string& token)
@@ -47,17 +70,13 @@ void compare_with_c_library(const std::string& token)
     double truth_d = std::strtod(token.c_str(), &end);
     bool accepted = numex::parse_double(token.data(), token.size(), d) == numex::ReadResult::number;
     check(accepted == whole(token, end));
-    check(!accepted || (d != d && truth_d != truth_d) || std::memcmp(&d, &truth_d, sizeof d) == 0);
-    double exact = 0.0;
-    if (numex::parse_decimal_exactly(token.data(), token.size(), exact)) {
-        check(whole(token, end) && std::memcmp(&exact, &truth_d, sizeof exact) == 0);
-    }
+    check(!accepted || same(d, truth_d));
 
     float f = 0.0f;
     float truth_f = std::strtof(token.c_str(), &end);
     accepted = numex::parse_float(token.data(), token.size(), f) == numex::ReadResult::number;
     check(accepted == whole(token, end));
-    check(!accepted || (f != f && truth_f != truth_f) || std::memcmp(&f, &truth_f, sizeof f) == 0);
+    check(!accepted || same(f, truth_f));
 
     int n = 0;
     errno = 0;
@@ -150,6 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::size_t block = 1 + data[0] % 16;
+    const int kind = (data[0] / 16) % 3; // double, float, int
     const std::size_t limit = 1 + data[1] % 64;
     data += 2;
     size -= 2;
@@ -165,8 +185,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             while (i < size && is_space(data[i])) {
                 i++;
             }
-            double value = 0.0;
-            numex::ReadResult got = reader.read(value);
+            double d = 0.0;
+            float f = 0.0f;
+            int n = 0;
+            numex::ReadResult got = kind == 0 ? reader.read(d) : kind == 1 ? reader.read(f) : reader.read(n);
             if (i == size) {
                 check(got == numex::ReadResult::end_of_input);
                 break;
@@ -191,8 +213,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 check(reader.nul_position() == i + 1);
                 break;
             }
-            check(got == numex::ReadResult::number || got == numex::ReadResult::not_a_number);
+            check(got == numex::ReadResult::number || got == numex::ReadResult::not_a_number ||
+                  (kind == 2 && got == numex::ReadResult::out_of_range));
             check(std::string(reader.token(), reader.token_size()) == token);
+            if (got == numex::ReadResult::number) {
+                check_read_value(token, kind, d, f, n);
+            }
             check(reader.token_at_input_start() == (start == 0));
             compare_with_c_library(token);
         }

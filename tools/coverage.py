@@ -5,16 +5,12 @@
 
 Reads the gcov data that the coverage build's tests left in build/coverage
 (through gcovr), prints the summary, writes a browsable report to
-build/coverage/html/index.html, and lists every branch that no test takes.
-Each such branch must be named, with its reason, in docs/DEVELOPING.md's table
-under "Branches no test takes" (file, the source line's text, reason); an untaken
-branch that is not there fails the run, and so does a listed one that tests
-now take (the list must shrink with the code).
+build/coverage/html/index.html, and lists every line and branch that no test
+takes. There must be none: each one fails the run.
 """
 
 import json
 import os
-import re
 import subprocess
 import sys
 
@@ -30,15 +26,6 @@ def gcovr(*arguments):
     return done.stdout
 
 
-def listed_exceptions():
-    """(file, source text) pairs from the guide's table of untaken branches."""
-    with open(os.path.join(ROOT, "docs", "DEVELOPING.md"), encoding="utf-8") as readme:
-        text = readme.read()
-    section = text.split("### Branches no test takes", 1)[1].split("\n#", 1)[0]
-    rows = re.findall(r"^\| `([^`]+)` \| `(.+?)` \| .+ \|$", section, re.MULTILINE)
-    return set(rows)
-
-
 def main():
     print(gcovr(), end="")      # lines
     print(gcovr("-b"), end="")  # branches
@@ -46,7 +33,7 @@ def main():
     gcovr("--html-details", os.path.join(BUILD, "html", "index.html"))
     print("report: %s" % os.path.relpath(os.path.join(BUILD, "html", "index.html"), ROOT))
 
-    untaken = set()
+    untaken = []
     summary = os.path.join(BUILD, "coverage.json")
     gcovr("--json", summary)
     with open(summary, encoding="utf-8") as data:
@@ -55,19 +42,15 @@ def main():
         with open(os.path.join(ROOT, entry["file"]), encoding="utf-8") as source:
             lines = source.read().split("\n")
         for line in entry["lines"]:
-            if any(branch["count"] == 0 for branch in line["branches"]):
-                untaken.add((entry["file"], lines[line["line_number"] - 1].strip()))
-
-    allowed = listed_exceptions()
-    status = 0
-    for file, text in sorted(untaken - allowed):
-        print("UNTAKEN branch not listed in docs/DEVELOPING.md: %s: %s" % (file, text))
-        status = 1
-    for file, text in sorted(allowed - untaken):
-        print("LISTED in the README but now taken (remove it): %s: %s" % (file, text))
-        status = 1
-    print("coverage: %d untaken branch lines, %d listed as exceptions" % (len(untaken), len(allowed)))
-    return status
+            text = lines[line["line_number"] - 1].strip()
+            if line["count"] == 0 and not line.get("gcovr/noncode", False):
+                untaken.append("%s:%d: a line no test runs: %s" % (entry["file"], line["line_number"], text))
+            elif any(branch["count"] == 0 for branch in line["branches"]):
+                untaken.append("%s:%d: a branch no test takes: %s" % (entry["file"], line["line_number"], text))
+    for problem in untaken:
+        print("UNTAKEN %s" % problem)
+    print("coverage: %d lines with a line or branch that no test takes" % len(untaken))
+    return 1 if untaken else 0
 
 
 if __name__ == "__main__":

@@ -66,18 +66,18 @@ def main():
         print(__doc__)
         return 2
     program, target = sys.argv[1], sys.argv[2]
-    plot = Plot("eigpair: error of the estimate after each fit, planted pair 3 +- 4i",
-                "iteration k", "|estimate - (3 + 4i)|", (0.0, 20.0), (1e-16, 1e4))
+    plot = Plot("eigpair: error of the estimate after each fit, planted pair 3 ± 4i",
+                "iteration k", "|estimate − (3 + 4i)|", (0.0, 20.0), (1e-16, 1e4))
     plot.y_decades(2)
     plot.x_ticks(range(0, 21, 2))
     for third, colour, shape in RUNS:
         ratio = float(third) / abs(PAIR)
         errors = [(k, abs(z - PAIR)) for k, z in estimates(program, planted(third)) if not math.isnan(z.imag)]
-        plot.line(errors, colour, marker=shape, label="lambda3 = %g: |lambda3|/|lambda1| = %g" % (third, ratio))
+        plot.line(errors, colour, marker=shape, label="λ₃ = %g: |λ₃|/|λ₁| = %g" % (third, ratio))
         k0, e0 = next((k, e) for k, e in errors if e > 0)
         plot.line([(k, e0 * ratio ** (k - k0)) for k in range(k0, 21)], colour, dashed=True)
     plot.hline(5e-7, "resolution of six printed decimals")
-    plot.write(target, legend_at="top-right")
+    plot.write(target, legend_at="bottom-left")
     return 0
 
 

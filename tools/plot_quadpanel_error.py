@@ -23,7 +23,7 @@ from svgplot import Plot  # noqa: E402
 
 COUNTS = range(1, 17)
 SERIES = [
-    ("[-1, 1]", -1.0, 1.0, "#1f5fa8", "circle"),
+    ("[−1, 1]", -1.0, 1.0, "#1f5fa8", "circle"),
     ("[0, 2]", 0.0, 2.0, "#c0392b", "square"),
 ]
 
@@ -38,12 +38,12 @@ def main():
         print(__doc__)
         return 2
     program, target = sys.argv[1], sys.argv[2]
-    plot = Plot("quadpanel: error of the printed value against the panel count m (b - a = 2)",
-                "panel count m", "|printed - exact integral|", (1.0, 16.0), (1e-8, 1.0), x_log=True)
+    plot = Plot("quadpanel: error of the printed value against the panel count m (b − a = 2)",
+                "panel count m", "|printed − exact integral|", (1.0, 16.0), (1e-8, 1.0), x_log=True)
     plot.y_decades()
     plot.x_ticks([1, 2, 4, 8, 16])
     plot.line([(m, 32.0 / 45.0 * m ** -4.0) for m in (1.0, 16.0)], "black", width=1.5)
-    plot.text(2.6, 32.0 / 45.0 * 2.6 ** -4.0 * 1.6, "bound (32/45) m^-4: slope -4")
+    plot.text(2.6, 32.0 / 45.0 * 2.6 ** -4.0 * 1.6, "bound (32/45) m⁻⁴: slope −4")
     plot.hline(5e-7, "resolution of six printed decimals")
     for label, a, b, colour, shape in SERIES:
         exact = 4.0 * (math.atan(b) - math.atan(a))

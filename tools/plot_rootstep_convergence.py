@@ -27,8 +27,8 @@ ROOTS = [2.0 * math.cos(math.pi / 9.0), 2.0 * math.cos(5.0 * math.pi / 9.0), 2.0
 RUNS = [
     ("x0 = 1.5, x1 = 2 (near 1.879385)", "1.5 2 1e-7", "#1f5fa8", "circle"),
     ("x0 = 100, x1 = 200 (far)", "100 200 1e-7", "#c0392b", "square"),
-    ("x0 = 0, x1 = 1 (to -0.347296)", "0 1 1e-7", "#27ae60", "triangle"),
-    ("x0 = -1, x1 = -2 (to -1.532089)", "-1 -2 1e-7", "#8e44ad", "circle"),
+    ("x0 = 0, x1 = 1 (to −0.347296)", "0 1 1e-7", "#27ae60", "triangle"),
+    ("x0 = −1, x1 = −2 (to −1.532089)", "-1 -2 1e-7", "#8e44ad", "circle"),
 ]
 
 
@@ -45,7 +45,7 @@ def main():
         return 2
     program, target = sys.argv[1], sys.argv[2]
     plot = Plot("rootstep: error of each secant iterate against the closed-form root",
-                "step k", "|x_k - root|", (0.0, 20.0), (1e-9, 1e5))
+                "step k", "|xₖ − root|", (0.0, 20.0), (1e-9, 1e5))
     plot.y_decades()
     plot.x_ticks(range(0, 21, 2))
     plot.hline(2.0 ** -24, "half the float spacing at 1.88")
@@ -64,7 +64,7 @@ def main():
     while e > 1e-9 and k < 20:
         k, e = k + 1, c * e ** PHI
         reference.append((k, e))
-    plot.line(reference, "black", dashed=True, label="order (1 + sqrt 5)/2 = 1.618")
+    plot.line(reference, "black", dashed=True, label="order (1 + √5)/2 = 1.618")
     plot.write(target, legend_at="top-right")
     return 0
 

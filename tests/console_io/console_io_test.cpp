@@ -1,8 +1,9 @@
 // The shared reader against an independent truth: every token it accepts or
 // refuses, and every value it gives, must be what the C library's own
-// conversion (strtod, strtof, strtol) makes of the whole token.
+// conversion (strtod, strtof, strtol) makes of the whole token, both when a
+// token is converted on its own and when the reader takes it from a stream,
+// where fast_float also finds where the token ends.
 #include "console_io.h"
-#include "decimal.h"
 #include "platform.h"
 
 #include "bits.h"
@@ -105,6 +106,47 @@ void expect_like_c_library(const std::string& token)
     }
 }
 
+// The tokens one after another in a file, between assorted white space,
+// read by a TokenReader with blocks of `block` bytes, once as doubles and
+// once as floats: each verdict and value must be the C library's for the
+// whole token, however the conversion found its end.
+void expect_reader_like_c_library(const std::vector<std::string>& tokens, std::size_t block)
+{
+    std::string text = "\n";
+    for (std::size_t i = 0; i < tokens.size(); i++) {
+        text += tokens[i];
+        text += " \n\t\r\v\f  "[i % 8];
+    }
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
+    ASSERT_EQ(std::fflush(file), 0);
+    for (bool as_float : {false, true}) {
+        ASSERT_EQ(lseek(fileno(file), 0, SEEK_SET), 0);
+        numex::TokenReader reader(fileno(file), block);
+        for (const std::string& token : tokens) {
+            SCOPED_TRACE("token \"" + token + (as_float ? "\" as a float" : "\" as a double"));
+            char* end = nullptr;
+            const double d_truth = std::strtod(token.c_str(), &end);
+            const bool d_whole = end == token.c_str() + token.size();
+            const float f_truth = std::strtof(token.c_str(), &end);
+            const bool f_whole = end == token.c_str() + token.size();
+            double d = -123.0;
+            float f = -123.0f;
+            const ReadResult got = as_float ? reader.read(f) : reader.read(d);
+            ASSERT_EQ(std::string(reader.token(), reader.token_size()), token);
+            ASSERT_EQ(got == ReadResult::number, as_float ? f_whole : d_whole);
+            ASSERT_TRUE(got == ReadResult::number || got == ReadResult::not_a_number);
+            if (got == ReadResult::number) {
+                EXPECT_TRUE(as_float ? numex_test::same_bits(f, f_truth) : numex_test::same_bits(d, d_truth));
+            }
+        }
+        double after = 0.0;
+        EXPECT_EQ(reader.read(after), ReadResult::end_of_input);
+    }
+    std::fclose(file);
+}
+
 // Every form a number field accepts, and the near misses it must refuse.
 const char* const kFloatingTokens[] = {
     // decimal and exponent forms, signs
@@ -127,8 +169,15 @@ const char* const kFloatingTokens[] = {
 
 TEST(ParseFloating, TableMatchesTheCLibrary)
 {
+    std::vector<std::string> stream;
     for (const char* token : kFloatingTokens) {
         expect_like_c_library(token);
+        if (*token != '\0' && std::strchr(token, ' ') == nullptr) {
+            stream.push_back(token);
+        }
+    }
+    for (std::size_t block : {65536, 7}) {
+        expect_reader_like_c_library(stream, block);
     }
 }
 
@@ -210,14 +259,16 @@ TEST(ParseFloating, EmbeddedNulIsLeftOver)
     EXPECT_EQ(numex::parse_int(token, 3, n), ReadResult::not_a_number);
 }
 
-// Thousands of decimal tokens of every shape the fast path takes: long digit
+// Thousands of decimal tokens of every shape fast_float takes: long digit
 // strings, halfway cases, exponents at both ends of the range, signs and
-// stray characters. The fast path must agree with strtod on each.
+// stray characters. Its verdicts and values must be strtod's and strtof's,
+// on its own and in the reader.
 TEST(ParseFloating, GeneratedTokensMatchTheCLibrary)
 {
     std::mt19937_64 random(20261212);
     auto pick = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
     const char alphabet[] = "0123456789.eE+-";
+    std::vector<std::string> stream;
     for (int i = 0; i < 6000; i++) {
         std::string token;
         switch (i % 4) {
@@ -264,92 +315,29 @@ TEST(ParseFloating, GeneratedTokensMatchTheCLibrary)
         if (HasFatalFailure()) {
             return;
         }
+        stream.push_back(token);
+    }
+    for (std::size_t block : {65536, 7}) {
+        expect_reader_like_c_library(stream, block);
     }
 }
 
-// The exact conversion for C++ libraries without std::from_chars: whenever
-// it gives a value, the value is strtod's, bit for bit; it declines
-// everything outside its reach, and decides nearly every ordinary number.
-void expect_exactly_strtod(const std::string& token, int& decided)
-{
-    double value = -123.0;
-    if (!numex::parse_decimal_exactly(token.data(), token.size(), value)) {
-        return;
-    }
-    decided++;
-    char* end = nullptr;
-    double truth = std::strtod(token.c_str(), &end);
-    ASSERT_EQ(end, token.c_str() + token.size()) << "accepted \"" << token << "\", which strtod refuses";
-    ASSERT_TRUE(numex_test::same_bits(value, truth)) << token << ": " << value << " against strtod's " << truth;
-}
-
-TEST(DecimalExactly, DeclinesWhatItCannotDecide)
-{
-    struct Case {
-        const char* token;
-        bool decided; // when it is, the value must be strtod's
-    };
-    const Case cases[] = {
-        {"1.5", true},
-        {"-0.000", true},
-        {"0e5", true},
-        {".5", true},
-        {"5.", true},
-        {"2.5E+3", true},
-        {"1e-64", true},
-        {"9999999999999999999e64", true},
-        {"0.99999999999999999", true},          // rounds up into the next binade
-        {"9007199254740992e-22", true},         // Clinger's largest w
-        {"9007199254740993e-22", true},         // Eisel-Lemire's
-        {"7069087163341429782e-33", true},      // the wider product settles it
-        {"5007882036883278554e-44", true},      // the same, on a longer run of ones
-        {"9007199254740993", false},            // exactly half way: strtod decides
-        {"17674624851140801.0", false},         // half way, seen only by the wider product
-        {"1234567890123456789.5", false},       // 20 significant digits
-        {"1e65", false},                        // beyond the table
-        {"1e-65", false},
-        {"4.9406564584124654e-324", false},
-        {"1e999999999", false},
-        {"1e", false},
-        {"1e+", false},
-        {"1e-x", false},
-        {"1e5.", false},
-        {"1x", false},
-        {"+1", false},
-        {"-", false},
-        {".", false},
-        {"", false},
-        {"1.2.3", false},
-        {"0x10", false},
-        {"inf", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.token);
-        double value = -123.0;
-        ASSERT_EQ(numex::parse_decimal_exactly(c.token, std::strlen(c.token), value), c.decided);
-        if (c.decided) {
-            EXPECT_TRUE(numex_test::same_bits(value, std::strtod(c.token, nullptr)));
-        }
-    }
-}
-
-TEST(DecimalExactly, AgreesWithStrtodEverywhere)
+// fast_float against strtod on the numbers where a conversion is hardest:
+// integers half way between two doubles and their neighbours, decimals
+// with more digits than a double holds, and every kind of ordinary number.
+// Its verdict and value must be strtod's every time.
+TEST(ParseFloating, AgreesWithStrtodOnHardCases)
 {
     std::mt19937_64 random(977);
     auto pick = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
-    int decided = 0;
-    int ordinary = 0;
-    int ordinary_decided = 0;
-    for (const char* token : kFloatingTokens) {
-        expect_exactly_strtod(token, decided);
-    }
-    // Integers half way between two doubles, and their neighbours.
+    std::vector<std::string> tokens;
     for (int bits = 53; bits < 64; bits++) {
         for (int k = 0; k < 50; k++) {
             std::uint64_t unit = std::uint64_t(1) << (bits - 52);
             std::uint64_t half = (std::uint64_t(1) << bits) + unit * static_cast<std::uint64_t>(pick(1000000)) + unit / 2;
             for (std::uint64_t n : {half - 1, half, half + 1}) {
-                expect_exactly_strtod(std::to_string(n), decided);
+                tokens.push_back(std::to_string(n));
+                tokens.push_back(std::to_string(n) + ".00000000000000000000001");
             }
         }
     }
@@ -372,13 +360,13 @@ TEST(DecimalExactly, AgreesWithStrtodEverywhere)
             token = text;
             break;
         }
-        case 2: { // up to 19 digits, the point anywhere, a power near the table's ends
-            int digits = 1 + pick(19);
+        case 2: { // up to 25 digits, the point anywhere, any power of a double
+            int digits = 1 + pick(25);
             for (int k = 0; k < digits; k++) {
                 token += static_cast<char>('0' + pick(10));
             }
             token.insert(static_cast<std::size_t>(pick(digits + 1)), ".");
-            token += (pick(2) != 0 ? "e" : "E") + std::to_string(pick(170) - 85);
+            token += (pick(2) != 0 ? "e" : "E") + std::to_string(pick(660) - 340);
             break;
         }
         default: { // 17 digits of an ordinary double, the last one moved by one
@@ -390,18 +378,18 @@ TEST(DecimalExactly, AgreesWithStrtodEverywhere)
             break;
         }
         }
-        int before = decided;
-        expect_exactly_strtod(token, decided);
-        if (HasFatalFailure()) {
-            return;
-        }
-        if (i % 4 == 0) {
-            ordinary++;
-            ordinary_decided += decided - before;
-        }
+        tokens.push_back(token);
     }
-    // The method leaves only the rare undecidable cases to strtod.
-    EXPECT_GT(ordinary_decided, ordinary * 99 / 100) << ordinary_decided << " of " << ordinary;
+    for (const std::string& token : tokens) {
+        SCOPED_TRACE(token);
+        char* end = nullptr;
+        const double truth = std::strtod(token.c_str(), &end);
+        double value = -123.0;
+        ASSERT_EQ(numex::parse_double(token.data(), token.size(), value) == ReadResult::number,
+                  end == token.c_str() + token.size());
+        ASSERT_TRUE(numex_test::same_bits(value, truth));
+    }
+    expect_reader_like_c_library(tokens, 65536);
 }
 
 TEST(ParseInt, WholeTokensInBase10Only)
@@ -716,7 +704,8 @@ TEST(TokenReader, FailedWaitIsAReadError)
 
 // The longest token allowed is read whole and keeps its value; one byte more
 // is refused without reading the rest, and the buffer never holds more than
-// the limit plus one block.
+// the limit plus one block. A token that arrives whole within one block,
+// where fast_float finds its end, is held to the same limit.
 TEST(TokenReader, TokensUpToTheLimit)
 {
     struct Case {
@@ -724,17 +713,20 @@ TEST(TokenReader, TokensUpToTheLimit)
         std::size_t limit;
         std::size_t length; // of a token of digits after "0."
         ReadResult result;
+        std::size_t chunk; // bytes the pipe delivers at a time
     };
     const Case cases[] = {
-        {4, 16, 14, ReadResult::number},   {4, 16, 15, ReadResult::too_long}, {64, 16, 14, ReadResult::number},
-        {64, 16, 15, ReadResult::too_long}, {3, 100, 98, ReadResult::number}, {3, 100, 99, ReadResult::too_long},
-        {7, 1000, 5000, ReadResult::too_long},
+        {4, 16, 14, ReadResult::number, 13},   {4, 16, 15, ReadResult::too_long, 13},
+        {64, 16, 14, ReadResult::number, 13},  {64, 16, 15, ReadResult::too_long, 13},
+        {64, 16, 14, ReadResult::number, 100}, {64, 16, 15, ReadResult::too_long, 100},
+        {3, 100, 98, ReadResult::number, 13},  {3, 100, 99, ReadResult::too_long, 13},
+        {7, 1000, 5000, ReadResult::too_long, 13},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("block " + std::to_string(c.block) + ", limit " + std::to_string(c.limit) + ", token " +
-                     std::to_string(c.length + 2));
+                     std::to_string(c.length + 2) + ", chunk " + std::to_string(c.chunk));
         std::string token = "0." + std::string(c.length, '3');
-        PipeInput input("1 " + token + " 2", 13);
+        PipeInput input("1 " + token + " 2", c.chunk);
         numex::TokenReader reader(input.fd, c.block, c.limit);
         double x = 0.0;
         ASSERT_EQ(reader.read(x), ReadResult::number);
