@@ -1,25 +1,28 @@
-// What the browser tests share. The site is served by Python's http.server
-// on 127.0.0.1, as the README serves it; Chromium from Debian's packages is
-// driven by playwright-core from the site's own lockfile; every request a
-// page makes is recorded, so that a test can show that none went to another
-// origin. Each test is a node script:
+// What the browser tests share: their options, a static server for the
+// site, the page's own ways of being used (a share link, the whole input,
+// the terminal's screen), and the report of what failed.
 //
-//   node TEST.mjs --site build/web/site --modules build/web/npm/node_modules --out build/browser
-//
-// and ends with exit status 0 when everything held, 1 otherwise.
-import { spawn } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
+// The site is served on 127.0.0.1 by a small server here, which can also
+// stop answering, as a site does when the connection is lost. What the page
+// loads is read from the browser's own record of it (Resource Timing), the
+// same in every engine.
+import { createReadStream, existsSync, mkdirSync, readFileSync, readdirSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
 import path from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { fileURLToPath } from 'node:url';
+
+export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const PROGRAMS = ['eigpair', 'quadpanel', 'rootstep'];
 
 export function options() {
-  const found = { site: null, modules: null, out: null, chromium: '/usr/bin/chromium' };
+  const found = { out: null };
   const argv = process.argv.slice(2);
   for (let i = 0; i < argv.length; i += 2) {
     found[argv[i].replace(/^--/, '')] = argv[i + 1];
   }
-  if (!found.site || !found.modules) {
-    console.error('usage: node TEST.mjs --site DIR --modules DIR [--out DIR] [--chromium PATH]');
+  if (!found.engine || !found.site || !found.modules) {
+    console.error('usage: node TEST.mjs --engine chromium|firefox|webkit --site DIR --modules DIR [--one-file FILE] ' +
+      '[--out DIR]');
     process.exit(2);
   }
   if (found.out) {
@@ -28,73 +31,94 @@ export function options() {
   return found;
 }
 
-// The site served on a free port of 127.0.0.1: { origin, close() }.
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.wasm': 'application/wasm',
+  '.txt': 'text/plain; charset=utf-8',
+  '.in': 'text/plain; charset=utf-8',
+};
+
+// The site on a free port of 127.0.0.1: { origin, refuse(pattern), close() }.
+// While `refuse` holds a pattern, a request for a path that matches it is
+// cut off without an answer, as when the connection to the site is lost.
 export function serve(site) {
-  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site], {
-    stdio: ['ignore', 'pipe', 'ignore'],
-  });
-  return new Promise((resolve, reject) => {
-    let said = '';
-    server.stdout.on('data', (chunk) => {
-      said += chunk;
-      const port = said.match(/port (\d+)/);
-      if (port) {
-        resolve({ origin: `http://127.0.0.1:${port[1]}`, close: () => server.kill() });
-      }
-    });
-    server.on('exit', () => reject(new Error(`http.server ended: ${said}`)));
-  });
-}
-
-// Chromium as root needs --no-sandbox; the rest keeps it from reaching for
-// the network on its own (updates, sync), which a closed network refuses.
-export async function launch(settings) {
-  const { chromium } = await import(pathToFileURL(path.resolve(settings.modules, 'playwright-core', 'index.mjs')).href);
-  return chromium.launch({
-    executablePath: settings.chromium,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--disable-default-apps'],
-  });
-}
-
-// A page that records every request it makes into `requests`, and fails
-// the test on any error in the page.
-export async function openPage(browser, requests, problems, viewport = { width: 1280, height: 800 }) {
-  const page = await browser.newPage({ viewport });
-  page.on('request', (request) => requests.push(request.url()));
-  page.on('pageerror', (error) => problems.push(`error in the page: ${error.message}`));
-  page.on('console', (message) => {
-    if (message.type() === 'error') {
-      problems.push(`console error: ${message.text()}`);
+  let refused = null;
+  const server = createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    if (refused && refused.test(name)) {
+      request.socket.destroy();
+      return;
     }
+    const file = path.join(site, name);
+    if (!file.startsWith(site) || !existsSync(file) || statSync(file).isDirectory()) {
+      response.writeHead(404, { 'Content-Type': 'text/plain' });
+      response.end('not found');
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream' });
+    createReadStream(file).pipe(response);
   });
-  return page;
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      resolve({
+        origin: `http://127.0.0.1:${server.address().port}`,
+        refuse(pattern) {
+          refused = pattern;
+        },
+        close: () => new Promise((done) => server.close(done)),
+      });
+    });
+  });
 }
 
-// The site served, Chromium started and a page opened at index.html: what
-// every test starts with. `stop()` ends them.
-export async function start(settings, waitUntil = 'load') {
-  const server = await serve(settings.site);
-  const browser = await launch(settings);
-  const requests = [];
-  const problems = [];
-  const page = await openPage(browser, requests, problems);
-  await page.goto(`${server.origin}/index.html`, { waitUntil });
-  return {
-    origin: server.origin,
-    browser,
-    page,
-    requests,
-    problems,
-    async stop() {
-      await browser.close();
-      server.close();
-    },
-  };
+// The encoding of a share link: every byte percent-encoded but those that
+// encodeURIComponent leaves alone.
+export function linkFor(base, { program, args = '', input }) {
+  const encode = (bytes) => [...bytes].map((b) => (/[A-Za-z0-9\-_.!~*'()]/.test(String.fromCharCode(b)) && b < 128
+    ? String.fromCharCode(b) : `%${b.toString(16).toUpperCase().padStart(2, '0')}`)).join('');
+  const fields = [`program=${encode(Buffer.from(program))}`];
+  if (args !== '') {
+    fields.push(`args=${encode(Buffer.from(args))}`);
+  }
+  const bytes = Buffer.from(input);
+  if (bytes.length > 0) {
+    fields.push(`input=${encode(bytes)}`);
+  }
+  return `${base}#${fields.join('&')}`;
 }
 
-export function waitForStatus(page, timeout = 60000) {
-  return page.waitForFunction(() => document.getElementById('status').textContent !== '', null, { timeout });
+// Opens each link's fragment in the tab that shows the page, as following
+// a link to the same page does, and collects what the page shows once the
+// run has ended: [{ status, stdout, stderr }]. The loop runs in the page,
+// so that a thousand runs take no thousand round trips.
+export async function runLinks(page, hashes) {
+  const results = [];
+  for (let start = 0; start < hashes.length; start += 40) {
+    results.push(...await page.evaluate(async (batch) => {
+      const text = (id) => document.getElementById(id).textContent;
+      const changed = () => new Promise((resolve) => window.addEventListener('hashchange', resolve, { once: true }));
+      const done = [];
+      for (const hash of batch) {
+        if (location.hash !== '') {
+          const cleared = changed();
+          location.hash = '';
+          await cleared;
+        }
+        const followed = changed();
+        location.hash = hash;
+        await followed;
+        const began = Date.now();
+        while (text('status') === '' && Date.now() - began < 30000) {
+          await new Promise((resolve) => setTimeout(resolve, 5));
+        }
+        done.push({ status: text('status'), stdout: text('stdout'), stderr: text('stderr') });
+      }
+      return done;
+    }, hashes.slice(start, start + 40)));
+  }
+  return results;
 }
 
 export function streams(page) {
@@ -105,16 +129,8 @@ export function streams(page) {
   }));
 }
 
-// One run in "whole input at once" mode, with the input's bytes exactly as
-// given (through the page's file input, so that any bytes at all go in).
-export async function runWhole(page, { program, args = '', input }) {
-  await page.check(`input[name="program"][value="${program}"]`);
-  await page.check('input[name="mode"][value="whole"]');
-  await page.fill('#args', args);
-  await page.setInputFiles('#input-file', { name: 'input.txt', mimeType: 'text/plain', buffer: Buffer.from(input) });
-  await page.click('#run');
-  await waitForStatus(page);
-  return streams(page);
+export function waitForStatus(page, timeout = 30000) {
+  return page.waitFor(() => document.getElementById('status').textContent !== '', null, timeout);
 }
 
 // The terminal's screen as text: its rows, without trailing blanks.
@@ -123,24 +139,81 @@ export function screen(page) {
     [...document.querySelectorAll('#terminal .xterm-rows > div')]
       .map((row) => row.textContent.replace(/\u00a0/g, ' ').trimEnd())
       .join('\n')
-      .trimEnd(),
-  );
+      .trimEnd());
 }
 
-// Requests that left the site's origin (data: and blob: stay in the page).
-export function foreign(requests, origin) {
-  return requests.filter((url) => !url.startsWith(`${origin}/`) && !/^(data|blob):/.test(url));
+// Waits until the terminal's screen, its white space left out (rows wrap),
+// ends with `text`; false, with the screen, when it does not in time.
+export async function screenEndsWith(page, text, timeout = 10000) {
+  const wanted = text.replace(/\s+/g, '');
+  try {
+    await page.waitFor((w) => [...document.querySelectorAll('#terminal .xterm-rows > div')]
+      .map((row) => row.textContent).join('').replace(/\s+/g, '').endsWith(w), wanted, timeout);
+    return true;
+  } catch {
+    return false;
+  }
 }
 
-export function version(root) {
-  return readFileSync(path.join(root, 'CMakeLists.txt'), 'utf8').match(/project\(numex VERSION (\S+)/)[1];
+// Every file the page has loaded, as paths relative to `origin`, or whole
+// addresses when from elsewhere.
+export function loaded(page) {
+  return page.evaluate(() => performance.getEntriesByType('resource').map((entry) => entry.name));
+}
+
+// A golden dialogue case: its program, input bytes, arguments and the
+// expected streams; cases with an address-space limit are a native matter.
+export function goldenCases(version) {
+  const cases = [];
+  const read = (file, otherwise = '') =>
+    existsSync(file) ? readFileSync(file, 'utf8').replaceAll('@PROJECT_VERSION@', version) : otherwise;
+  for (const program of PROGRAMS) {
+    const directory = path.join(ROOT, 'tests', program, 'dialogues');
+    for (const name of readdirSync(directory).filter((file) => file.endsWith('.in')).sort()) {
+      const base = path.join(directory, name.slice(0, -3));
+      if (existsSync(`${base}.ulimit`)) {
+        continue;
+      }
+      cases.push({
+        name: `${program}/${name.slice(0, -3)}`,
+        program,
+        args: read(`${base}.args`).split('\n').filter((word) => word !== '').join(' '),
+        input: readFileSync(`${base}.in`),
+        stdout: read(`${base}.out`),
+        stderr: read(`${base}.err`),
+        status: read(`${base}.status`, '0').trim(),
+      });
+    }
+  }
+  return cases;
+}
+
+export function version() {
+  return readFileSync(path.join(ROOT, 'CMakeLists.txt'), 'utf8').match(/project\(numex VERSION (\S+)/)[1];
+}
+
+// Collects the problems of a run of tests: `check(ok, what)` records `what`
+// (text, or a function that makes it, perhaps asynchronously) when `ok` is
+// false, and returns `ok`.
+export function problems() {
+  const found = [];
+  return {
+    found,
+    check(ok, what) {
+      if (!ok) {
+        found.push(typeof what === 'function' ? Promise.resolve(what()) : what);
+      }
+      return ok;
+    },
+  };
 }
 
 // Reports the problems found and exits.
-export function finish(name, problems, summary) {
-  for (const problem of problems) {
+export async function finish(name, found, summary) {
+  const said = await Promise.all(found);
+  for (const problem of said) {
     console.log(`FAIL ${problem}`);
   }
-  console.log(problems.length === 0 ? `${name}: ${summary}` : `${name}: ${problems.length} problems`);
-  process.exit(problems.length === 0 ? 0 : 1);
+  console.log(said.length === 0 ? `${name}: ${summary}` : `${name}: ${said.length} problems`);
+  process.exit(said.length === 0 ? 0 : 1);
 }

@@ -1,137 +1,380 @@
-// The page as a whole: a first visit loads exactly the files the build
-// counted (and nothing from another origin); a share link fills in and runs
-// its program once, and "copy link" makes the same link again; every example
-// runs with one click; --trace draws its plot and the trace can be
-// downloaded as the program wrote it; every control has a name for screen
-// readers and the terminal can be left with Tab; and screenshots at desktop
-// and phone size are saved in --out for a person to look at.
+// The page as a user sees it, as tables of cases: share links, which
+// stream each byte is shown in and in what order, when #status is set, the
+// exit status and the terminal's line for each kind of end, the examples'
+// wiring, the plot of each program, the layout at desktop and phone size,
+// and what the page says when it cannot load a program or the plot library.
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { options, start, openPage, streams, waitForStatus, foreign, finish } from './harness.mjs';
+import { ROOT, PROGRAMS, linkFor, loaded, runLinks, screen, screenEndsWith, streams, waitForStatus } from './harness.mjs';
+import { startAtTerminal } from './keys.mjs';
 
-const settings = options();
-// A first visit: what it loads, against the build's list.
-const session = await start(settings, 'networkidle');
-const { origin, browser, requests, problems } = session;
-let { page } = session;
-const loaded = new Set(requests.map((url) => new URL(url).pathname.slice(1)).filter((name) => name !== ''));
-const counted = JSON.parse(readFileSync(path.join(settings.site, '..', 'first-visit.json'), 'utf8'));
-const listed = new Set(counted.files);
-for (const name of loaded) {
-  if (!listed.has(name)) {
-    problems.push(`a first visit loads ${name}, which the build does not count`);
+const golden = (name) => readFileSync(path.join(ROOT, 'tests', name), 'utf8');
+const ROOTSTEP = 'input x0 x1 epsi\nthe solution is 1.879385 \nthe steps used are 5 \n';
+const EIGPAIR_2X2 = 'please input matrix size n:\nPlease input the 1 row\nPlease input the 2 row\n' +
+  'Eigenvalue: 1.000000 + i2.000000\nThe eigenvalue is:\n-0.734601 + i*-1.000000 \n-1.000000 + i*0.734601 \n';
+const ENDED = (status) => `[exit status ${status}; press Enter to run again]`;
+
+const field = (page, id) => page.evaluate((i) => document.getElementById(i).value, id);
+const chosen = (page) => page.evaluate(() => document.querySelector('input[name="program"]:checked').value);
+const text = (page, id) => page.evaluate((i) => document.getElementById(i).textContent, id);
+const hidden = (page, id) => page.evaluate((i) => document.getElementById(i).hidden, id);
+
+// A first visit: the files it loads are the ones the build counts, all from
+// the site; the default program is running at the terminal with its prompt
+// showing and the keyboard in the terminal; nothing has ended yet.
+export async function firstVisit(page, check, { origin, counted }) {
+  await page.waitFor(() => document.querySelector('#terminal .xterm-rows') !== null);
+  check(await screenEndsWith(page, '$ eigpair\nplease input matrix size n:'),
+    async () => `first visit: the terminal shows ${JSON.stringify(await screen(page))}, not eigpair's prompt`);
+  check(await page.evaluate(() => document.activeElement?.closest('#terminal') !== null),
+    'first visit: the keyboard is not in the terminal');
+  check(await text(page, 'status') === '', 'first visit: #status is not empty while the program waits');
+  check(!(await hidden(page, 'stop')), 'first visit: no Stop control while the program runs');
+  const files = (await loaded(page)).map((url) => (url.startsWith(`${origin}/`) ? url.slice(origin.length + 1) : url));
+  for (const name of files) {
+    check(counted.includes(name), `first visit: it loads ${name}, which the build does not count`);
+  }
+  for (const name of counted) {
+    check(name === 'index.html' || files.includes(name), `first visit: the build counts ${name}, which it does not load`);
   }
 }
-for (const name of listed) {
-  if (!loaded.has(name)) {
-    problems.push(`the build counts ${name}, which a first visit does not load`);
+
+// Links, each opened in the tab that already shows the page.
+const LINKS = [
+  { name: 'the README\'s link', hash: 'program=rootstep&args=--trace&input=1.5%202%200.0001', program: 'rootstep',
+    args: '--trace', input: '1.5 2 0.0001', stdout: ROOTSTEP, stderr: golden('rootstep/dialogues/option_trace.err') },
+  { name: 'a + is a space', hash: 'program=rootstep&input=1.5+2+0.0001', program: 'rootstep', args: '',
+    input: '1.5 2 0.0001', stdout: ROOTSTEP },
+  { name: '%2B is a +', hash: 'program=rootstep&input=%2B1.5%202%200.0001', program: 'rootstep', args: '',
+    input: '+1.5 2 0.0001', stdout: ROOTSTEP },
+  { name: '& and = escaped in the input', hash: 'program=rootstep&input=1%262%3D3', program: 'rootstep', args: '',
+    input: '1&2=3', stdout: 'input x0 x1 epsi\n',
+    stderr: 'rootstep: the starting point x0 must be a number, not "1&2=3"\n' },
+  { name: 'a bare = inside a value', hash: 'program=rootstep&input=1=2', program: 'rootstep', args: '', input: '1=2',
+    stdout: 'input x0 x1 epsi\n', stderr: 'rootstep: the starting point x0 must be a number, not "1=2"\n' },
+  { name: 'line ends', hash: 'program=eigpair&input=2%0A1%20-2%0A2%201%0A', program: 'eigpair', args: '',
+    input: '2\n1 -2\n2 1\n', stdout: EIGPAIR_2X2 },
+  { name: 'spaces in the arguments', hash: 'program=quadpanel&args=--trace%20--&input=4%20-1%201', program: 'quadpanel',
+    args: '--trace --', input: '4 -1 1', stdout: '6.283220' },
+  { name: 'non-ASCII text', hash: 'program=rootstep&input=%E2%88%921.5%202%200.0001', program: 'rootstep', args: '',
+    input: '\u22121.5 2 0.0001', stdout: 'input x0 x1 epsi\n',
+    stderr: 'rootstep: the starting point x0 must be a number, not "<U+2212>1.5"; U+2212 is a Unicode minus or ' +
+      'dash: type the ASCII \'-\'\n' },
+  { name: 'bytes that are not UTF-8', hash: 'program=quadpanel&input=%FF%FE4%00', program: 'quadpanel', args: '',
+    stdout: '', stderr: 'quadpanel: the input is UTF-16 text; save it as plain text\n' },
+];
+
+// Links the page cannot follow: it says so and lists the programs.
+const BAD_LINKS = [
+  { hash: 'program=rootsetp&input=1%202%203', says: 'the link names no program "rootsetp"' },
+  { hash: 'program=rootstep&input=%ZZ', says: 'the link cannot be decoded' },
+  { hash: 'args=--trace', says: 'the link names no program' },
+];
+
+export async function links(page, check, { base }) {
+  const results = await runLinks(page, LINKS.map((l) => l.hash));
+  for (const [index, l] of LINKS.entries()) {
+    const got = results[index];
+    check(got.stdout === l.stdout && got.stderr === (l.stderr ?? got.stderr),
+      `link "${l.name}": ${JSON.stringify(got)}`);
   }
-}
-if ((await page.textContent('#status')) !== '') {
-  problems.push('#status is not empty before the first run');
-}
-
-// Every control has a name that a screen reader can say.
-const unnamed = await page.evaluate(() =>
-  [...document.querySelectorAll('button, input, textarea, a, [role="region"], pre')]
-    .filter((element) => {
-      const labelled = element.labels?.length > 0 || element.getAttribute('aria-label') || element.getAttribute('aria-labelledby');
-      return !labelled && element.textContent.trim() === '' && !element.closest('.xterm');
-    })
-    .map((element) => element.outerHTML.slice(0, 80)),
-);
-for (const element of unnamed) {
-  problems.push(`no accessible name: ${element}`);
-}
-
-// With the keyboard alone: into the terminal and out again with Tab.
-await page.focus('#start');
-await page.keyboard.press('Enter');
-await page.waitForTimeout(200);
-const inTerminal = await page.evaluate(() => document.activeElement.closest('#terminal') !== null);
-await page.keyboard.press('Tab');
-const leftTerminal = await page.evaluate(() => document.activeElement.closest('#terminal') === null);
-if (!inTerminal || !leftTerminal) {
-  problems.push(`keyboard: the terminal took the focus ${inTerminal}, Tab left it ${leftTerminal}`);
-}
-
-// A share link: filled in and run once.
-const link = `${origin}/index.html#program=rootstep&args=--trace&input=1.5%202%200.0001`;
-const root = path.resolve(settings.site, '..', '..', '..');
-const golden = (name) => readFileSync(path.join(root, 'tests', 'rootstep', 'dialogues', name), 'utf8');
-async function expectLinkRun(where) {
-  await waitForStatus(page);
-  const got = await streams(page);
-  if (got.stdout !== golden('largest_root.out') || got.stderr !== golden('option_trace.err') || got.status !== '0') {
-    problems.push(`${where}: ${JSON.stringify(got)}`);
+  // Each link fills in the page: checked one at a time.
+  for (const l of LINKS.filter((x) => x.input !== undefined)) {
+    await runLinks(page, [l.hash]);
+    const filled = { program: await chosen(page), args: await field(page, 'args'), input: await field(page, 'input') };
+    check(filled.program === l.program && filled.args === l.args && filled.input === l.input,
+      `link "${l.name}" filled in ${JSON.stringify(filled)}`);
+    // "Copy link to this run" gives the link back.
+    await page.click('#copy-link');
+    const copied = await field(page, 'link');
+    check(copied === linkFor(base, { program: l.program, args: l.args, input: Buffer.from(l.input) }),
+      `link "${l.name}": "Copy link" gave ${copied}`);
   }
-  if ((await page.inputValue('#args')) !== '--trace' || (await page.inputValue('#input')) !== '1.5 2 0.0001') {
-    problems.push(`${where}: the link did not fill in the arguments and the input`);
+  for (const bad of BAD_LINKS) {
+    await page.evaluate((hash) => {
+      location.hash = hash;
+    }, bad.hash);
+    await page.waitFor(() => !document.getElementById('notice').hidden, null, 5000).catch(() => {});
+    const notice = await text(page, 'notice');
+    check(notice.includes(bad.says) && notice.includes('eigpair, quadpanel, rootstep'),
+      `bad link ${bad.hash}: the page says ${JSON.stringify(notice)}`);
   }
-  await page.waitForSelector('#plot canvas', { timeout: 10000 }).catch(() => problems.push(`${where}: no plot drawn`));
-}
-await page.close();
-page = await openPage(browser, requests, problems);
-await page.goto(link);
-await expectLinkRun('share link');
-const runs = await page.evaluate(() => document.querySelectorAll('#terminal .xterm-rows > div').length > 0);
-if (!runs) {
-  problems.push('share link: the terminal shows nothing');
+  // An anchor within the page is no link: no notice.
+  await page.evaluate(() => {
+    location.hash = '#iteration';
+  });
+  await startAtTerminal(page, 'rootstep');
+  check(await hidden(page, 'notice'), 'an anchor within the page is taken for a link');
+  return LINKS.length + BAD_LINKS.length;
 }
 
-// The trace, downloaded, is standard error as the program wrote it.
-const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-trace')]);
-const saved = readFileSync(await download.path(), 'utf8');
-if (saved !== golden('option_trace.err') || download.suggestedFilename() !== 'rootstep-trace.txt') {
-  problems.push(`the downloaded trace ${download.suggestedFilename()} differs from standard error`);
+// Standard output and standard error each in its own box and in the order
+// written on the terminal; a trace is ordinary text, the program's messages
+// stand out, in the terminal and in the streams' boxes.
+export async function streamsShown(page, check) {
+  const [traced] = await runLinks(page, ['program=rootstep&args=--trace&input=1.5%202%200.0001']);
+  check(traced.stdout === ROOTSTEP && traced.stderr === golden('rootstep/dialogues/option_trace.err'),
+    `streams: a --trace run shows ${JSON.stringify(traced)}`);
+  await screenEndsWith(page, ENDED(0)); // the terminal draws when the browser next paints
+  const order = (await screen(page)).replace(/\s+/g, ' ');
+  const at = ['input x0 x1 epsi', '1.5 2 0.0001', '# step', '5 1.8793807', 'the solution is 1.879385', ENDED(0)]
+    .map((part) => order.lastIndexOf(part));
+  check(at.every((position, i) => position >= 0 && (i === 0 || position > at[i - 1])),
+    `streams: the terminal shows the run out of order: ${order.slice(-700)}`);
+  const colours = () => page.evaluate(() => ({
+    messages: document.querySelectorAll('#stderr .message').length,
+    redRows: [...document.querySelectorAll('#terminal .xterm-rows > div')]
+      .filter((row) => row.querySelector('[class*="xterm-fg-1"], [class*="xterm-fg-9"]'))
+      .map((row) => row.textContent.trim()),
+    stderrColour: getComputedStyle(document.getElementById('stderr')).color,
+    inkColour: getComputedStyle(document.getElementById('stdout')).color,
+  }));
+  const trace = await colours();
+  check(trace.messages === 0 && trace.redRows.length === 0 && trace.stderrColour === trace.inkColour,
+    `streams: a trace is shown as an error: ${JSON.stringify(trace)}`);
+  const [refused] = await runLinks(page, ['program=rootstep&input=1.5%202%20x']);
+  const message = 'rootstep: the tolerance epsi must be a number, not "x"';
+  check(refused.stdout === 'input x0 x1 epsi\n' && refused.stderr === `${message}\n` && refused.status === '1',
+    `streams: an error run shows ${JSON.stringify(refused)}`);
+  await screenEndsWith(page, ENDED(1));
+  const error = await colours();
+  check(error.messages === 1 && error.redRows.some((row) => row.replace(/\s/g, '') === message.replace(/\s/g, '')),
+    `streams: the program's message does not stand out: ${JSON.stringify(error)}`);
 }
 
-// "Copy link" makes the link again, and it runs the same.
-await page.click('#copy-link');
-const copied = await page.inputValue('#link');
-if (copied !== link) {
-  problems.push(`copy link gave ${copied}, not ${link}`);
+// #status is set once a run has ended, with both streams complete: the
+// streams as they were at that moment are the final ones.
+export async function statusTiming(page, check) {
+  await page.evaluate(() => {
+    window.numexSeen = null;
+    const status = document.getElementById('status');
+    new MutationObserver(() => {
+      if (status.textContent !== '' && window.numexSeen === null) {
+        window.numexSeen = { stdout: document.getElementById('stdout').textContent,
+          stderr: document.getElementById('stderr').textContent };
+      }
+    }).observe(status, { childList: true, characterData: true, subtree: true });
+  });
+  const [run] = await runLinks(page, ['program=quadpanel&args=--trace&input=100%20-1%201']);
+  const seen = await page.evaluate(() => window.numexSeen);
+  check(seen && seen.stdout === run.stdout && seen.stderr === run.stderr && run.stdout === '6.283185',
+    `#status was set before the streams were complete: ${JSON.stringify(seen).slice(0, 300)}`);
 }
 
-// Screenshots of a run with its plot, at desktop and at phone size.
-for (const [name, viewport] of [['desktop', { width: 1280, height: 800 }], ['phone', { width: 390, height: 844 }]]) {
-  const shot = await openPage(browser, requests, problems, viewport);
-  await shot.goto(link);
-  await waitForStatus(shot);
-  await shot.waitForSelector('#plot canvas');
-  await shot.waitForTimeout(300);
-  await shot.screenshot({ path: path.join(settings.out ?? '.', `page-${name}.png`), fullPage: true });
-  const wide = await shot.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
-  if (wide > 0) {
-    problems.push(`${name}: the page is ${wide} px wider than the screen`);
+// Each kind of end: the exit status shown and the terminal's line for it.
+export async function exitStatuses(page, check) {
+  const cases = [
+    { name: 'a run that completes', hash: 'program=rootstep&input=1.5%202%200.0001', status: '0' },
+    { name: 'input that is not a number', hash: 'program=rootstep&input=1.5%202%20x', status: '1' },
+    { name: 'an unknown option', hash: 'program=rootstep&args=--bogus', status: '2',
+      stderr: 'rootstep: unknown option \'--bogus\'; try \'rootstep --help\'\n' },
+  ];
+  for (const c of cases) {
+    const [got] = await runLinks(page, [c.hash]);
+    check(got.status === c.status && (c.stderr === undefined || got.stderr === c.stderr),
+      `exit status of ${c.name}: ${JSON.stringify(got)}`);
+    check(await screenEndsWith(page, ENDED(c.status), 3000),
+      async () => `exit status of ${c.name}: the terminal ends ${JSON.stringify((await screen(page)).slice(-200))}`);
   }
-  await shot.close();
+  // Stop, while the program waits for input.
+  await startAtTerminal(page, 'rootstep');
+  await screenEndsWith(page, 'input x0 x1 epsi');
+  check(!(await hidden(page, 'stop')), 'no Stop control while the program runs');
+  await page.click('#stop');
+  check(await text(page, 'status') === '130' && await screenEndsWith(page, ENDED(130), 3000) &&
+    await hidden(page, 'stop'), 'Stop: not exit status 130, or the Stop control stays');
+  return cases.length + 1;
 }
 
-// Every example runs with one click.
-let examples = 0;
-for (const program of ['eigpair', 'quadpanel', 'rootstep']) {
-  await page.check(`input[name="program"][value="${program}"]`);
-  const buttons = await page.$$('#examples button');
-  for (let i = 0; i < buttons.length; i++) {
-    const button = (await page.$$('#examples button'))[i];
-    const title = await button.textContent();
-    await button.click();
-    await waitForStatus(page);
-    if (title === 'Panel count sweep') {
-      await page.waitForFunction(() => document.querySelector('#plot-note').textContent.startsWith('Each point'));
+// What a program cannot load, or the plot library, makes the page say; a
+// load that failed is tried again at the next run.
+export async function loadFailures(page, check, { server, base }) {
+  await page.goto(base);
+  await screenEndsWith(page, 'please input matrix size n:');
+  server.refuse(/quadpanel\.wasm$/);
+  await page.click('input[name="program"][value="quadpanel"]');
+  await waitForStatus(page, 15000).catch(() => {});
+  const notice = await text(page, 'notice');
+  check(await text(page, 'status') === 'not run' && notice.startsWith('quadpanel could not be loaded') &&
+    notice.includes('Reload the page when you are connected again') && notice.includes('one-file page'),
+  `a program that cannot be loaded: status "${await text(page, 'status')}", the page says ${JSON.stringify(notice)}`);
+  check(await screenEndsWith(page, `${notice}]`, 3000),
+    async () => `a program that cannot be loaded: the terminal ends ${JSON.stringify((await screen(page)).slice(-300))}`);
+  server.refuse(null);
+  await page.click('#again');
+  await screenEndsWith(page, '$ quadpanel');
+  await page.type('4 -1 1');
+  await page.press('Enter');
+  await waitForStatus(page, 15000).catch(() => {});
+  const again = await streams(page);
+  check(again.stdout === '6.283220' && await hidden(page, 'notice'),
+    `a program whose load failed is not loaded at the next run: ${JSON.stringify(again)}`);
+  // The plot library.
+  server.refuse(/^chunks\//);
+  await runLinks(page, ['program=rootstep&args=--trace&input=1.5%202%200.0001']);
+  await page.waitFor(() => document.getElementById('plot-note').textContent !== '', null, 10000).catch(() => {});
+  const plot = await text(page, 'plot');
+  check(plot.startsWith('The plot could not be drawn: the plot library could not be loaded') &&
+    plot.includes('Reload the page'), `a plot library that cannot be loaded: the plot says ${JSON.stringify(plot)}`);
+  server.refuse(null);
+}
+
+// The examples, one after another and across a change of program: each
+// fills in its program, arguments and input and runs them.
+const EXAMPLES = [
+  { program: 'eigpair', title: 'The example matrix', args: '', input: '3\n5 -6 6\n-6 5 -9\n-6 6 -7\n',
+    stdout: 'Eigenvalue: 2.000000 + i3.000000' },
+  { program: 'eigpair', title: 'Planted pair, fast', args: '--trace', input: '3\n9 -8 10\n-6 7 -10\n-8 8 -9\n',
+    stdout: 'Eigenvalue: 3.000000 + i4.000000' },
+  { program: 'eigpair', title: 'Real eigenvalues', args: '', input: '2\n2 0\n0 1\n', stdout: 'Eigenvalue: 1.500000 + inan' },
+  { program: 'rootstep', title: 'The largest root', args: '--trace', input: '1.5 2 0.0001\n',
+    stdout: 'the solution is 1.879385 \nthe steps used are 5 \n' },
+  { program: 'rootstep', title: 'The middle root', args: '', input: '0 1 1e-6\n',
+    stdout: 'the solution is -0.347296 \nthe steps used are 6 \n' },
+  { program: 'quadpanel', title: 'Not the integral', args: '', input: '4 0 1\n', stdout: '5.746254' },
+  { program: 'quadpanel', title: 'Four panels', args: '', input: '4\n-1 1\n', stdout: '6.283220' },
+  { program: 'quadpanel', title: 'The nodes of 7 panels', args: '--trace', input: '7 -1 1\n', stdout: '6.283186' },
+  { program: 'quadpanel', title: 'Panel count sweep', args: '', input: '64 -1 1\n', stdout: '6.283185' },
+];
+
+export async function examples(page, check) {
+  for (const e of EXAMPLES) {
+    if (await chosen(page) !== e.program) {
+      await page.click(`input[name="program"][value="${e.program}"]`);
     }
+    const index = await page.evaluate((title) => [...document.querySelectorAll('#examples button')]
+      .findIndex((button) => button.textContent === title), e.title);
+    if (!check(index >= 0, `example "${e.title}" is not listed under ${e.program}`)) {
+      continue;
+    }
+    await page.click(`#examples li:nth-child(${index + 1}) button`);
+    if (e.title === 'Panel count sweep') {
+      await page.waitFor(() => document.getElementById('plot-note').textContent.startsWith('Each point'), null, 30000)
+        .catch(() => {});
+    }
+    await waitForStatus(page, 15000).catch(() => {});
     const got = await streams(page);
-    if (got.status !== '0' || got.stdout === '') {
-      problems.push(`example ${program} "${title}": ${JSON.stringify(got)}`);
-    }
-    examples += 1;
+    const filled = { program: await chosen(page), args: await field(page, 'args'), input: await field(page, 'input') };
+    check(filled.program === e.program && filled.args === e.args && filled.input === e.input,
+      `example "${e.title}" filled in ${JSON.stringify(filled)}`);
+    // The program ran with the arguments: a trace on standard error exactly
+    // when --trace was given.
+    check(got.status === '0' && got.stdout.includes(e.stdout) && got.stderr.startsWith('#') === (e.args === '--trace'),
+      `example "${e.title}": ${JSON.stringify(got).slice(0, 300)}`);
   }
+  return EXAMPLES.length;
 }
 
-for (const url of foreign(requests, origin)) {
-  problems.push(`a request to another origin: ${url}`);
+// The series each program's plot shows, with their last values in the
+// legend, checked against the trace the page shows.
+function figure(value) {
+  if (value === 0 || (Math.abs(value) >= 1e-3 && Math.abs(value) < 1e4)) {
+    return String(Number(value.toPrecision(4)));
+  }
+  const [mantissa, exponent] = value.toExponential(3).split('e');
+  const superscript = (k) => [...String(k)].map((c) => '⁻⁰¹²³⁴⁵⁶⁷⁸⁹'['-0123456789'.indexOf(c)]).join('');
+  return `${Number(mantissa)} × 10${superscript(Number(exponent))}`;
 }
-await session.stop();
-finish('browser page', problems, `first visit ${counted.compressed_bytes} bytes compressed in ${listed.size} files as counted; ` +
-  `share link, copy link, download, keyboard and labels right; ${examples} examples ran; screenshots in ${settings.out}`);
+
+const rows = (trace) => trace.split('\n').filter((l) => l.trim() !== '' && !l.startsWith('#'))
+  .map((l) => l.trim().split(/\s+/).map(Number));
+
+const PLOTS = [
+  { hash: 'program=rootstep&args=--trace&input=1.5%202%200.0001', title: 'rootstep: the secant steps',
+    legend: (r) => [`|correction| = ${figure(Math.abs(r.at(-1)[3]))} at step ${r.at(-1)[0]}`,
+      `|f(iterate)| = ${figure(Math.abs(r.at(-1)[2]))} at step ${r.at(-1)[0]}`] },
+  { hash: 'program=eigpair&args=--trace&input=3%0A9%20-8%2010%0A-6%207%20-10%0A-8%208%20-9%0A',
+    title: 'eigpair: change of the estimate from one fit to the next',
+    legend: (r) => [`|λ(k) − λ(k−1)| = ${figure(Math.hypot(r.at(-1)[4] - r.at(-2)[4], r.at(-1)[5] - r.at(-2)[5]))} ` +
+      `at iteration ${r.at(-1)[0]}`] },
+  { hash: 'program=quadpanel&args=--trace&input=7%20-1%201', title: 'quadpanel: the integrand at the Gauss nodes',
+    legend: (r) => ['4/(t² + 1), the integrand', `f at the nodes: ${2 * r.length} nodes of ${r.length} panels`] },
+];
+
+export async function plots(page, check) {
+  for (const p of PLOTS) {
+    const [run] = await runLinks(page, [p.hash]);
+    await page.waitFor(() => document.getElementById('plot-note').textContent !== '', null, 10000).catch(() => {});
+    const shown = await page.evaluate(() => ({
+      items: [...document.querySelectorAll('#legend li')].map((item) => item.textContent),
+      label: document.getElementById('plot').getAttribute('aria-label'),
+      canvas: document.querySelector('#plot canvas') !== null,
+      visible: !document.getElementById('iteration').hidden,
+    }));
+    const expected = p.legend(rows(run.stderr));
+    check(shown.canvas && shown.visible && JSON.stringify(shown.items) === JSON.stringify(expected) &&
+      shown.label.startsWith(`Plot: ${p.title}.`), `plot of ${p.hash}: ${JSON.stringify(shown)}, expected ${JSON.stringify(expected)}`);
+  }
+  return PLOTS.length;
+}
+
+function inView(page, id) {
+  return page.evaluate((i) => {
+    const box = document.getElementById(i).getBoundingClientRect();
+    return !document.getElementById(i).hidden && box.height > 0 && box.top >= 0 && box.top < innerHeight - 40;
+  }, id);
+}
+
+// After a --trace run the plot is in view, or one control away; a wide
+// table scrolls sideways instead of wrapping, in the terminal and the
+// streams' boxes, and the page itself is never wider than the screen.
+// Screenshots of both sizes go to `out` for a person to look at.
+export async function layout(page, check, { base, out, engine }) {
+  const sizes = [['desktop', { width: 1280, height: 800 }], ['phone', { width: 390, height: 844 }]];
+  for (const [name, size] of sizes) {
+    await page.viewport(size);
+    await page.goto(`${base}#program=eigpair&args=--trace&input=3%0A9%20-8%2010%0A-6%207%20-10%0A-8%208%20-9%0A`);
+    await waitForStatus(page);
+    await page.waitFor(() => document.querySelector('#plot canvas') !== null, null, 10000).catch(() => {});
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    if (out) {
+      await page.screenshot(path.join(out, `${engine}-${name}.png`));
+    }
+    const plotShown = await inView(page, 'plot');
+    const control = await inView(page, 'to-plot');
+    check(plotShown || control, `${name}: after a --trace run neither the plot nor "See the plot" is in view`);
+    if (!plotShown && control) {
+      await page.click('#to-plot');
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      check(await inView(page, 'plot'), `${name}: "See the plot" does not bring the plot into view`);
+      if (out) {
+        await page.screenshot(path.join(out, `${engine}-${name}-plot.png`));
+      }
+    }
+    const widths = await page.evaluate(() => {
+      const rowsShown = [...document.querySelectorAll('#terminal .xterm-rows > div')].map((row) => row.textContent.trim());
+      const lastRow = document.getElementById('stderr').textContent.split('\n').filter((l) => !l.startsWith('#'))
+        .filter(Boolean).at(-1).trim();
+      const stderr = document.getElementById('stderr');
+      return {
+        page: document.documentElement.scrollWidth - innerWidth,
+        unwrapped: rowsShown.some((row) => row.replace(/\s+/g, ' ') === lastRow.replace(/\s+/g, ' ')),
+        stderrScrolls: getComputedStyle(stderr).overflowX,
+        frameScrolls: getComputedStyle(document.querySelector('.terminal-frame')).overflowX,
+      };
+    });
+    check(widths.page <= 0, `${name}: the page is ${widths.page} px wider than the screen`);
+    check(widths.unwrapped, `${name}: the terminal wraps the trace's last row`);
+    check(widths.stderrScrolls === 'auto' && widths.frameScrolls === 'auto',
+      `${name}: a wide table does not scroll sideways: ${JSON.stringify(widths)}`);
+  }
+  await page.viewport({ width: 1280, height: 800 });
+}
+
+// Every program's --help and --version through their buttons.
+export async function optionButtons(page, check, { version }) {
+  for (const program of PROGRAMS) {
+    if (await chosen(page) !== program) {
+      await page.click(`input[name="program"][value="${program}"]`);
+    }
+    for (const [button, file] of [['help', 'option_help.out'], ['version', 'option_version.out']]) {
+      await page.click(`#${button}`);
+      await waitForStatus(page);
+      const got = await streams(page);
+      const expected = golden(`${program}/dialogues/${file}`).replaceAll('@PROJECT_VERSION@', version);
+      check(got.stdout === expected && got.stderr === '' && got.status === '0',
+        `the ${button} button of ${program}: ${JSON.stringify(got).slice(0, 200)}`);
+    }
+  }
+  return 2 * PROGRAMS.length;
+}

@@ -1,15 +1,16 @@
 // examples: inputs that show each program at work, each explained in one
 // line. The first of each program's list is its input in the repository's
-// examples/ folder, which the site carries as it is; the others are here.
-// A sweep runs the program once for each of several inputs and plots what
-// they print.
+// examples/ folder, which the build puts into the page (numex:examples);
+// the others are here. A sweep runs the program once for each of several
+// inputs and plots what they print.
+import REPOSITORY from 'numex:examples';
 
 export const EXAMPLES = {
   eigpair: [
     {
       title: 'The example matrix',
       explanation: 'A 3×3 matrix with eigenvalues 2 ± 3i and −1: the pair dominates and is found to every printed digit.',
-      file: 'examples/eigpair.in',
+      input: REPOSITORY.eigpair,
     },
     {
       title: 'Planted pair, fast',
@@ -38,7 +39,7 @@ export const EXAMPLES = {
     {
       title: 'Four panels',
       explanation: 'Four panels over [−1, 1]: 6.283220, against the exact 2π = 6.283185.',
-      file: 'examples/quadpanel.in',
+      input: REPOSITORY.quadpanel,
     },
     {
       title: 'Panel count sweep',
@@ -61,7 +62,7 @@ export const EXAMPLES = {
     {
       title: 'The largest root',
       explanation: 'From 1.5 and 2 to 1.879385 in 5 steps; the plot shows the correction shrink faster at every step.',
-      file: 'examples/rootstep.in',
+      input: REPOSITORY.rootstep,
       args: '--trace',
     },
     {

@@ -4,27 +4,103 @@
 // The fragment is URL-encoded form data with the keys program, args and
 // input, for example
 //   index.html#program=rootstep&args=--trace&input=1.5%202%200.0001
-// It is read as URLSearchParams reads it (so a '+' stands for a space), and
-// written with every reserved character escaped (%20 for a space, %2B for a
-// '+', %0A for a line end). Being a fragment, it never reaches the server.
+// read as URLSearchParams reads it ('+' stands for a space, %XX for a
+// byte), except that the input is kept as the bytes the escapes give, so
+// that any input at all, text or not, goes to the program exactly. It is
+// written with every byte escaped that encodeURIComponent escapes (%20 for
+// a space, %2B for a '+', %0A for a line end), so a link to a text input is
+// what encodeURIComponent makes of it. Being a fragment, it never reaches
+// the server.
 
-// { program, args, input } from a location's hash, or null when it names
-// no program.
-export function readLink(hash) {
-  const fields = new URLSearchParams(hash.replace(/^#/, ''));
-  const program = fields.get('program');
-  if (!program) {
-    return null;
+const UNRESERVED = /[A-Za-z0-9\-_.!~*'()]/;
+const encoder = new TextEncoder();
+
+class LinkError extends Error {}
+
+// The bytes of one form-data value: '+' is a space, %XX a byte.
+function decodeBytes(text) {
+  const bytes = [];
+  const raw = encoder.encode(text);
+  for (let i = 0; i < raw.length; i++) {
+    const byte = raw[i];
+    if (byte === 0x2b) {
+      bytes.push(0x20);
+    } else if (byte === 0x25) {
+      const hex = String.fromCharCode(raw[i + 1] ?? 0, raw[i + 2] ?? 0);
+      if (!/^[0-9A-Fa-f]{2}$/.test(hex)) {
+        throw new LinkError(`"%${hex.replace(/\0/g, '')}" is not an escape of the form %XX`);
+      }
+      bytes.push(Number.parseInt(hex, 16));
+      i += 2;
+    } else {
+      bytes.push(byte);
+    }
   }
-  return { program, args: fields.get('args') ?? '', input: fields.get('input') ?? '' };
+  return new Uint8Array(bytes);
 }
 
-// The address of the page at `base` that repeats a run.
+function decodeText(text, key) {
+  try {
+    return new TextDecoder('utf-8', { fatal: true }).decode(decodeBytes(text));
+  } catch (error) {
+    throw error instanceof LinkError ? error : new LinkError(`its ${key} is not UTF-8 text`);
+  }
+}
+
+// What a location's hash asks for:
+//   null                       no link (nothing, or an anchor such as #iteration);
+//   { program, args, input }   a run: input is a Uint8Array;
+//   { problem }                a link that cannot be decoded, or that names
+//                              no program of `programs`, said in words.
+export function readLink(hash, programs) {
+  const text = hash.replace(/^#/, '');
+  if (!text.includes('=')) {
+    return null;
+  }
+  try {
+    const fields = new Map();
+    for (const part of text.split('&')) {
+      const at = part.indexOf('=');
+      const key = decodeText(at < 0 ? part : part.slice(0, at), 'key');
+      fields.set(key, at < 0 ? '' : part.slice(at + 1));
+    }
+    const program = decodeText(fields.get('program') ?? '', 'program');
+    if (!programs.includes(program)) {
+      return { problem: program === '' ? 'the link names no program' : `the link names no program "${program}"` };
+    }
+    return {
+      program,
+      args: decodeText(fields.get('args') ?? '', 'args'),
+      input: decodeBytes(fields.get('input') ?? ''),
+    };
+  } catch (error) {
+    if (error instanceof LinkError) {
+      return { problem: `the link cannot be decoded: ${error.message}` };
+    }
+    throw error;
+  }
+}
+
+function encodeBytes(bytes) {
+  let out = '';
+  for (const byte of bytes) {
+    const character = String.fromCharCode(byte);
+    out += byte < 0x80 && UNRESERVED.test(character) ? character : `%${byte.toString(16).toUpperCase().padStart(2, '0')}`;
+  }
+  return out;
+}
+
+// The address of the page at `base` that repeats a run; `input` is text or bytes.
 export function makeLink(base, { program, args, input }) {
   const url = new URL(base);
-  const fields = [['program', program], ['args', args], ['input', input]]
-    .filter(([, value], index) => index === 0 || value !== '')
-    .map(([key, value]) => `${key}=${encodeURIComponent(value)}`);
+  const bytes = typeof input === 'string' ? encoder.encode(input) : input;
+  const fields = [`program=${encodeBytes(encoder.encode(program))}`];
+  if (args !== '') {
+    fields.push(`args=${encodeBytes(encoder.encode(args))}`);
+  }
+  if (bytes.length > 0) {
+    fields.push(`input=${encodeBytes(bytes)}`);
+  }
   url.hash = fields.join('&');
   return url.href;
 }

@@ -1,18 +1,24 @@
-// page: the wiring of the page. The program and its arguments, the two ways
-// of giving input (typed at the terminal, or the whole input at once), the
-// examples, share links, and after every run the streams, the exit status
-// and, with --trace, the plot.
+// page: the wiring of the page. The chosen program runs at the terminal as
+// soon as the page opens, as typing its name at a shell would start it, so
+// the first keys typed are its input; choosing another program or other
+// arguments starts it afresh. The whole input can also be given at once
+// (typed, pasted, read from a file, or by a link), and the examples run
+// with one click. After every run the page shows the streams, the exit
+// status and, with --trace, the plot.
 //
 // After a run, the elements #stdout, #stderr and #status hold exactly the
 // program's standard output, its standard error and its exit status as
-// their text; #status is empty before the first run and while a run is
-// going on. Tests and scripts rely on this.
-import { PROGRAMS, load, run } from './runner.js';
+// their text ("not run" when the program could not be loaded); #status is
+// empty before the first run ends and while a run is going on, and is set
+// only once both streams are complete. Tests and scripts rely on this.
+import { PROGRAMS, LoadError, run } from './runner.js';
 import { TerminalView } from './terminal.js';
 import { wholeInput, limitedEcho } from './input.js';
-import { drawTrace, drawSweep } from './plot.js';
+import { traceChart, traceRows, sweepChart, draw } from './plot.js';
 import { readLink, makeLink } from './link.js';
 import { EXAMPLES } from './examples.js';
+import MANUALS from 'numex:manuals';
+import { ONE_FILE_PAGE } from 'numex:build';
 
 const $ = (id) => document.getElementById(id);
 const encoder = new TextEncoder();
@@ -25,32 +31,36 @@ const page = {
   stdout: $('stdout'),
   stderr: $('stderr'),
   status: $('status'),
+  notice: $('notice'),
   link: $('link'),
   iteration: $('iteration'),
   plot: $('plot'),
+  legend: $('legend'),
   plotNote: $('plot-note'),
   traceActions: $('trace-actions'),
   download: $('download-trace'),
+  stop: $('stop'),
+  again: $('again'),
+  toPlot: $('to-plot'),
+  whole: $('whole'),
 };
 
-const terminal = new TerminalView($('terminal'), {
-  onIdleEnter: () => (mode() === 'whole' ? runWhole() : runAtTerminal()),
-  onInterrupt: () => stop(130),
-});
+// What to do when something could not be loaded from the site.
+const OFFLINE_ADVICE = ONE_FILE_PAGE
+  ? `Reload the page when you are connected again, or use the one-file page ${ONE_FILE_PAGE} ` +
+    '(linked at the foot of this page), which works offline.'
+  : 'Reload the page and try again.';
 
-let fileBytes = null; // the input read from a file, until the text is edited
+let terminal = null;
+let givenBytes = null; // the input from a file or a link, exactly, until the text is edited
 let fileReading = null; // the reading of a file just chosen
-let current = null; // the run going on: { id, streams }
+let current = null; // the run going on: { id, program }
 let runs = 0;
 let lastRun = null; // { program, args, input() } of the last finished run
 let lastTrace = '';
 
 function program() {
   return document.querySelector('input[name="program"]:checked').value;
-}
-
-function mode() {
-  return document.querySelector('input[name="mode"]:checked').value;
 }
 
 function words(text) {
@@ -64,17 +74,11 @@ function traced(args) {
 }
 
 function setProgram(name) {
-  const choice = document.querySelector(`input[name="program"][value="${name}"]`);
-  choice.checked = true;
-  $('manual').href = `man/${name}.html`;
+  document.querySelector(`input[name="program"][value="${name}"]`).checked = true;
+  const manual = $('manual');
+  manual.href = `man/${name}.html`;
+  manual.textContent = `manual page of ${name}`;
   showExamples(name);
-  load(name).catch(() => {}); // ready before the first run; a failure shows then
-}
-
-function setMode(name) {
-  document.querySelector(`input[name="mode"][value="${name}"]`).checked = true;
-  $('terminal-panel').hidden = name !== 'terminal';
-  $('whole-panel').hidden = name !== 'whole';
 }
 
 function setArgs(text) {
@@ -82,19 +86,48 @@ function setArgs(text) {
   page.trace.checked = words(text).includes('--trace');
 }
 
-function setInput(text) {
-  page.input.value = text;
-  forgetFile();
-}
-
-function forgetFile() {
-  fileBytes = null;
+// The input box shows `input` (text, or bytes shown as text); bytes are
+// kept to be run exactly as they are.
+function setInput(input) {
   fileReading = null;
   page.file.value = '';
+  if (typeof input === 'string') {
+    page.input.value = input;
+    givenBytes = null;
+  } else {
+    page.input.value = new TextDecoder().decode(input.subarray(0, 65536));
+    givenBytes = input;
+  }
+}
+
+function say(text) {
+  page.notice.textContent = text;
+  page.notice.hidden = text === '';
+}
+
+// Standard error as text, with the program's own messages marked, so that
+// they stand out from a trace table.
+function showStderr(text, name) {
+  page.stderr.replaceChildren();
+  for (const line of text.split(/(?<=\n)/)) {
+    if (line.startsWith(`${name}: `)) {
+      const message = document.createElement('span');
+      message.className = 'message';
+      message.textContent = line;
+      page.stderr.append(message);
+    } else if (line !== '') {
+      page.stderr.append(line);
+    }
+  }
+}
+
+function showRunning(running) {
+  page.stop.hidden = !running;
+  page.again.hidden = running;
 }
 
 // The streams as the program wrote them, shown in the page as they come.
-function streamsOf(id) {
+function streamsOf(id, name) {
   const decoders = { 1: new TextDecoder(), 2: new TextDecoder() };
   const text = { 1: '', 2: '' };
   let pending = false;
@@ -102,7 +135,7 @@ function streamsOf(id) {
     pending = false;
     if (current && current.id === id) {
       page.stdout.textContent = text[1];
-      page.stderr.textContent = text[2];
+      showStderr(text[2], name);
     }
   };
   return {
@@ -121,19 +154,36 @@ function streamsOf(id) {
   };
 }
 
-// Runs the chosen program with standard input from `read`; `inputText()`
-// gives the input for a link afterwards (called only then: it may be large). Resolves to the run's
-// { status, stdout, stderr }, or to null when a newer run replaced it.
+// Stops the run going on, as Ctrl-C does: exit status 130.
+function stop() {
+  if (current) {
+    current = null;
+    terminal.end('exit status 130; press Enter to run again');
+    page.status.textContent = '130';
+    showRunning(false);
+  }
+}
+
+// Runs the program `name` with standard input from `read`; `inputText()`
+// gives the input for a link afterwards (called only then: it may be
+// large). Resolves to the run's { status, stdout, stderr }, or to null when
+// a newer run replaced it or it could not be loaded.
 async function execute(name, args, read, inputText, done = () => {}) {
+  if (current) {
+    current = null;
+    terminal.end('stopped for the next run');
+  }
   const id = ++runs;
-  const streams = streamsOf(id);
-  current = { id, streams };
+  current = { id, program: name };
+  const streams = streamsOf(id, name);
   page.status.textContent = '';
   page.stdout.textContent = '';
   page.stderr.textContent = '';
   page.iteration.hidden = true;
-  $('terminal').scrollIntoView({ block: 'nearest' });
-  terminal.begin([name, ...args].join(' '));
+  page.toPlot.hidden = true;
+  say('');
+  showRunning(true);
+  terminal.begin(name, [name, ...args].join(' '));
   const write = (fd, bytes) => {
     if (current && current.id === id) {
       streams.write(fd, bytes);
@@ -147,8 +197,13 @@ async function execute(name, args, read, inputText, done = () => {}) {
     if (!current || current.id !== id) {
       return null;
     }
-    terminal.echo(`\n[${error.message}]\n`);
-    status = 134;
+    current = null;
+    showRunning(false);
+    const what = error instanceof LoadError ? `${error.message}. ${OFFLINE_ADVICE}` : `${error.message}.`;
+    terminal.end(what);
+    say(what);
+    page.status.textContent = 'not run';
+    return null;
   }
   if (!current || current.id !== id) {
     return null;
@@ -156,10 +211,11 @@ async function execute(name, args, read, inputText, done = () => {}) {
   done();
   streams.close();
   current = null;
+  showRunning(false);
   page.stdout.textContent = streams.text[1];
-  page.stderr.textContent = streams.text[2];
+  showStderr(streams.text[2], name);
   page.status.textContent = String(status);
-  terminal.end(status);
+  terminal.end(`exit status ${status}; press Enter to run again`);
   lastRun = { program: name, args: args.join(' '), input: inputText };
   if (status === 0 && traced(args)) {
     await showTrace(name, streams.text[2]);
@@ -167,29 +223,21 @@ async function execute(name, args, read, inputText, done = () => {}) {
   return { status, stdout: streams.text[1], stderr: streams.text[2] };
 }
 
-// Stops the run going on (Ctrl-C, or another run starting).
-function stop(status) {
-  if (current) {
-    current = null;
-    page.status.textContent = String(status);
-    terminal.end(status);
-  }
-}
-
-function runAtTerminal(args = words(page.args.value)) {
-  setMode('terminal');
-  terminal.focus();
-  return execute(program(), args, (count) => terminal.read(count), () => terminal.typedInput());
+// The chosen program at the terminal, reading what is typed there.
+function runAtTerminal() {
+  const started = execute(program(), words(page.args.value), (count) => terminal.read(count),
+    () => terminal.typedInput());
+  terminal.textarea?.focus({ preventScroll: true });
+  return started;
 }
 
 async function runWhole(args = words(page.args.value)) {
-  setMode('whole');
   page.status.textContent = ''; // at once: the run has begun
   await fileReading;
-  const bytes = fileBytes ?? encoder.encode(page.input.value);
+  const bytes = givenBytes ?? encoder.encode(page.input.value);
   const shown = limitedEcho((text) => terminal.echo(text));
   const typed = page.input.value;
-  const text = fileBytes ? () => new TextDecoder().decode(bytes) : () => typed;
+  const text = givenBytes ? () => givenBytes : () => typed;
   return execute(program(), args, wholeInput(bytes, shown.echo), text, shown.finish);
 }
 
@@ -198,19 +246,33 @@ function runOption(option) {
   return execute(program(), [option], () => Promise.resolve(null), () => '');
 }
 
+// Shows `chart` in the plot's section, or what kept it from being drawn.
+async function showChart(chart, note) {
+  page.iteration.hidden = false;
+  page.toPlot.hidden = false;
+  try {
+    const drawn = await draw(page.plot, page.legend, chart);
+    page.plotNote.textContent = drawn ? note : 'The trace has no rows to plot.';
+  } catch (error) {
+    const failed = document.createElement('p');
+    failed.className = 'failed';
+    failed.textContent = `The plot could not be drawn: ${error.message}. ${OFFLINE_ADVICE}`;
+    page.plot.replaceChildren(failed);
+    page.plotNote.textContent = 'The trace itself is under "Standard error", and can be copied or downloaded.';
+  }
+}
+
 async function showTrace(name, trace) {
   lastTrace = trace;
-  page.iteration.hidden = false;
   page.traceActions.hidden = false;
   URL.revokeObjectURL(page.download.href);
   page.download.href = URL.createObjectURL(new Blob([trace], { type: 'text/plain' }));
   page.download.download = `${name}-trace.txt`;
-  const drawn = await drawTrace(page.plot, name, trace);
-  page.plotNote.textContent = drawn ? 'The table itself is on standard error.' : 'The trace has no rows to plot.';
+  page.download.hidden = false;
+  await showChart(traceChart(name, traceRows(trace)), 'The table itself is under "Standard error".');
 }
 
 async function runSweep(inputs) {
-  setMode('whole');
   setArgs('');
   const points = [];
   for (const text of inputs) {
@@ -221,10 +283,8 @@ async function runSweep(inputs) {
     }
     points.push({ m: Number(words(text)[0]), printed: Number(result.stdout) });
   }
-  page.iteration.hidden = false;
   page.traceActions.hidden = true;
-  await drawSweep(page.plot, points);
-  page.plotNote.textContent = 'Each point is one run; the last run is shown above.';
+  await showChart(sweepChart(points), 'Each point is one run; the last run is shown in the terminal.');
 }
 
 async function runExample(example) {
@@ -233,12 +293,7 @@ async function runExample(example) {
     return;
   }
   setArgs(example.args ?? '');
-  let text = example.input;
-  if (example.file) {
-    const response = await fetch(example.file);
-    text = await response.text();
-  }
-  setInput(text);
+  setInput(example.input);
   await runWhole();
 }
 
@@ -267,61 +322,105 @@ async function copy(text, field) {
   }
 }
 
+// The run a link asks for; a link that cannot be followed is named, with
+// the programs there are, and the page goes on as if it had none.
 function followLink() {
-  const link = readLink(location.hash);
-  if (!link || !PROGRAMS.includes(link.program)) {
-    return;
+  const link = readLink(location.hash, PROGRAMS);
+  if (link === null) {
+    return false;
+  }
+  if (link.problem) {
+    stop();
+    say(`This page could not follow its link: ${link.problem}. The programs here are ${PROGRAMS.join(', ')}; ` +
+      'choose one below, or ask for a new link.');
+    return false;
   }
   setProgram(link.program);
   setArgs(link.args);
   setInput(link.input);
+  page.whole.open = true;
   runWhole();
+  return true;
+}
+
+// The manual page: on the site its own page; in the one-file page, which
+// carries the manuals inside, a dialog.
+function showManual(event) {
+  const name = program();
+  if (!MANUALS) {
+    return;
+  }
+  event.preventDefault();
+  $('manual-title').textContent = `Manual page of ${name}`;
+  $('manual-text').innerHTML = MANUALS[name]; // the build's own rendering of man/NAME.1
+  $('manual-dialog').showModal();
 }
 
 function wire() {
   for (const choice of document.querySelectorAll('input[name="program"]')) {
     choice.addEventListener('change', () => {
-      stop(130);
       setProgram(choice.value);
+      runAtTerminal();
     });
-  }
-  for (const choice of document.querySelectorAll('input[name="mode"]')) {
-    choice.addEventListener('change', () => setMode(choice.value));
   }
   page.trace.addEventListener('change', () => {
     const rest = words(page.args.value).filter((word) => word !== '--trace');
     setArgs((page.trace.checked ? ['--trace', ...rest] : rest).join(' '));
+    runAtTerminal();
   });
   page.args.addEventListener('input', () => {
     page.trace.checked = words(page.args.value).includes('--trace');
   });
-  page.input.addEventListener('input', forgetFile);
+  page.args.addEventListener('change', () => runAtTerminal());
+  page.input.addEventListener('input', () => {
+    givenBytes = null;
+    page.file.value = '';
+  });
   // The file's bytes are the input exactly, whatever they are; the text
   // box shows the start of them.
   page.file.addEventListener('change', () => {
     const chosen = page.file.files[0];
     fileReading = chosen?.arrayBuffer().then((content) => {
-      fileBytes = new Uint8Array(content);
-      page.input.value = new TextDecoder().decode(fileBytes.subarray(0, 65536));
+      givenBytes = new Uint8Array(content);
+      page.input.value = new TextDecoder().decode(givenBytes.subarray(0, 65536));
     });
   });
-  $('start').addEventListener('click', () => runAtTerminal());
+  page.stop.addEventListener('click', stop);
+  page.again.addEventListener('click', () => runAtTerminal());
+  page.toPlot.addEventListener('click', () => page.iteration.scrollIntoView({ block: 'start' }));
   $('run').addEventListener('click', () => runWhole());
   $('help').addEventListener('click', () => runOption('--help'));
   $('version').addEventListener('click', () => runOption('--version'));
+  $('manual').addEventListener('click', showManual);
+  $('manual-close').addEventListener('click', () => $('manual-dialog').close());
   $('copy-link').addEventListener('click', () => {
-    const run = lastRun ?? { program: program(), args: page.args.value, input: () => page.input.value };
-    page.link.value = makeLink(location.href, { ...run, input: run.input() });
+    const last = lastRun ?? { program: program(), args: page.args.value, input: () => givenBytes ?? page.input.value };
+    page.link.value = makeLink(location.href, { ...last, input: last.input() });
     copy(page.link.value, page.link);
   });
   $('copy-trace').addEventListener('click', () => copy(lastTrace));
   window.addEventListener('hashchange', followLink);
 }
 
-wire();
-setMode('terminal');
-if (readLink(location.hash)) {
-  followLink();
-} else {
+async function start() {
+  terminal = await TerminalView.create($('terminal'), {
+    // Keys typed when nothing runs start the program again and go to it;
+    // Enter alone just starts it.
+    onIdleKey: (data) => {
+      if (/^[\x03\x04]/.test(data)) {
+        return; // Ctrl-C or Ctrl-D: nothing runs to stop or to end
+      }
+      runAtTerminal();
+      terminal.typeAhead(data.replace(/^[\r\n]/, ''));
+    },
+    onInterrupt: stop,
+  });
+  terminal.textarea = $('terminal').querySelector('textarea');
+  wire();
   setProgram(program());
+  if (!followLink()) {
+    runAtTerminal();
+  }
 }
+
+start();

@@ -5,15 +5,25 @@
 // handed over by the caller a block at a time; standard output and standard
 // error passed on as they are written; the exit status at the end.
 //
-// Each program is an ES module made by emscripten (programs/NAME.js) and its
-// WebAssembly (programs/NAME.wasm). The WebAssembly is fetched and compiled
-// once per page; every run instantiates the compiled module again. The
-// program reads through a hook that returns a promise (ASYNCIFY): it is
-// suspended until the caller's read(count) resolves, which is how it waits
-// for a line typed at the terminal without threads, and so without the HTTP
-// headers that shared memory would need.
+// Each program's JavaScript is part of the page's script; where its
+// WebAssembly comes from is the build's business (numex:wasm): the site
+// fetches it from the server when the program is first run, the one-file
+// page carries it inside. Either way it is compiled once per page, and a
+// load that failed is tried again at the next run. The program reads
+// through a hook that returns a promise (ASYNCIFY): it is suspended until
+// the caller's read(count) resolves, which is how it waits for a line typed
+// at the terminal without threads, and so without the HTTP headers that
+// shared memory would need.
+import createEigpair from 'numex:program/eigpair';
+import createQuadpanel from 'numex:program/quadpanel';
+import createRootstep from 'numex:program/rootstep';
+import { webAssembly } from 'numex:wasm';
 
-export const PROGRAMS = ['eigpair', 'quadpanel', 'rootstep'];
+const FACTORIES = { eigpair: createEigpair, quadpanel: createQuadpanel, rootstep: createRootstep };
+export const PROGRAMS = Object.keys(FACTORIES);
+
+// The program could not be loaded; `message` says why in the user's terms.
+export class LoadError extends Error {}
 
 const loaded = new Map();
 const encoder = new TextEncoder();
@@ -21,21 +31,13 @@ const encoder = new TextEncoder();
 // The program's module factory and its compiled WebAssembly, loaded once.
 export function load(program) {
   if (!PROGRAMS.includes(program)) {
-    return Promise.reject(new Error(`there is no program ${program}`));
+    return Promise.reject(new LoadError(`there is no program ${program}`));
   }
   if (!loaded.has(program)) {
-    const base = new URL(`../programs/${program}`, import.meta.url);
-    const factory = import(`${base}.js`).then((made) => made.default);
-    const compiled = fetch(`${base}.wasm`)
-      .then((response) => {
-        if (!response.ok) {
-          throw new Error(`cannot load ${program}.wasm: ${response.status}`);
-        }
-        return response.arrayBuffer();
-      })
-      .then((bytes) => WebAssembly.compile(bytes));
-    const both = Promise.all([factory, compiled]);
-    both.catch(() => loaded.delete(program)); // a failed load may be tried again
+    const both = Promise.all([FACTORIES[program], webAssembly(program)]).catch((error) => {
+      loaded.delete(program); // a failed load is tried again at the next run
+      throw new LoadError(`${program} could not be loaded (${error.message})`);
+    });
     loaded.set(program, both);
   }
   return loaded.get(program);
@@ -44,7 +46,8 @@ export function load(program) {
 // Runs `program` with `args` (strings). `read(count)` resolves to at most
 // `count` bytes of standard input (a Uint8Array), or to null at its end;
 // `write(fd, bytes)` receives standard output (1) and standard error (2).
-// Resolves to the exit status.
+// Resolves to the exit status; rejects with a LoadError when the program
+// cannot be loaded.
 export async function run(program, args, { read, write }) {
   const [create, module] = await load(program);
   let failure = null;

@@ -7,12 +7,19 @@
 // end), Ctrl-C stops the run. Other control characters, the escape sequences
 // of the arrow keys among them, go into the line as a console's would, and
 // are echoed as ^X; the program then says what to do instead. Lines typed
-// before the program asks are kept until it reads. Standard error is shown
-// in red, and the exit status after every run.
-import { Terminal } from '../vendor/xterm.js';
-import { FitAddon } from '../vendor/addon-fit.js';
+// before the program asks are kept until it reads. Keys typed when no
+// program runs are not lost: the page starts the program again and they
+// go to it.
+//
+// Standard output and standard error appear in the order written. The
+// program's own messages ("rootstep: ...") are red; anything else on
+// standard error, a --trace table, is ordinary text. A line is never
+// wrapped: the terminal grows as wide as its widest line, and its frame
+// scrolls sideways.
+import { Terminal } from '@xterm/xterm';
+import { FitAddon } from '@xterm/addon-fit';
 
-const RED = '\x1b[31m';
+const RED = '\x1b[1;31m';
 const DIM = '\x1b[2m';
 const PLAIN = '\x1b[0m';
 const encoder = new TextEncoder();
@@ -21,10 +28,25 @@ const encoder = new TextEncoder();
 // is echoed as ^X.
 const columns = (character) => (character.codePointAt(0) < 0x20 ? 2 : 1);
 
+// A task boundary, so that setting up the terminal does not hold the page
+// in one long task.
+const breath = () => new Promise((resolve) => setTimeout(resolve, 0));
+
 export class TerminalView {
-  // `onIdleEnter` is called when Enter is pressed with no program running;
-  // `onInterrupt` when Ctrl-C stops one.
-  constructor(element, { onIdleEnter, onInterrupt }) {
+  // `onIdleKey(data)` gets what is typed when no program runs (Enter among
+  // it); `onInterrupt` is called when Ctrl-C stops a run.
+  static async create(element, handlers) {
+    const view = new TerminalView(element, handlers);
+    await breath();
+    view.term.open(element);
+    await breath();
+    view.fitWidth();
+    new ResizeObserver(() => view.fitWidth()).observe(element.parentElement);
+    return view;
+  }
+
+  constructor(element, { onIdleKey, onInterrupt }) {
+    this.element = element;
     this.term = new Terminal({
       convertEol: true,
       cursorBlink: true,
@@ -35,59 +57,94 @@ export class TerminalView {
     });
     this.fit = new FitAddon();
     this.term.loadAddon(this.fit);
-    this.term.open(element);
-    this.fit.fit();
-    new ResizeObserver(() => this.fit.fit()).observe(element);
     // Tab moves the focus on, as everywhere else on the page; the programs
     // take any white space between numbers, so nothing is lost.
     this.term.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
     this.term.onData((data) => this.typed(data));
-    this.onIdleEnter = onIdleEnter;
+    this.onIdleKey = onIdleKey;
     this.onInterrupt = onInterrupt;
-    this.decoders = {};
+    this.widest = 0; // the widest line written, in columns
+    this.column = 0; // where the cursor is on its line
     this.reset();
     this.running = false;
-    this.endsLine = true;
+  }
+
+  // The terminal as wide as its frame, or as its widest line if that is
+  // wider: then the terminal is made wider than the frame, which scrolls
+  // sideways, instead of the line wrapping.
+  fitWidth() {
+    this.element.style.width = '';
+    const proposed = this.fit.proposeDimensions();
+    if (!proposed || !Number.isFinite(proposed.cols) || proposed.cols < 1) {
+      return;
+    }
+    const cols = Math.max(proposed.cols, this.widest + 1);
+    if (cols > proposed.cols) {
+      this.element.style.width = `${Math.ceil((this.element.clientWidth * cols) / proposed.cols)}px`;
+    }
+    if (cols !== this.term.cols || proposed.rows !== this.term.rows) {
+      this.term.resize(cols, proposed.rows);
+    }
   }
 
   reset() {
+    this.ahead = ''; // keys typed before the run began, for its first read
     this.line = []; // the characters of the line being edited
     this.ready = []; // lines sent and not yet read, as bytes
     this.waiting = null; // a read waiting for a line: { count, resolve }
     this.ended = false; // Ctrl-D at the start of a line
     this.sent = []; // everything sent, for a link that repeats the run
+    this.pendingError = ''; // the start of a line of standard error
   }
 
   focus() {
     this.term.focus();
   }
 
-  clear() {
-    this.term.reset();
-    this.endsLine = true;
-  }
-
-  // A run starts: the command line, as a shell shows it.
-  begin(command) {
+  // A run of `program` starts: the command line, as a shell shows it.
+  begin(program, command) {
     this.reset();
+    this.program = program;
     this.running = true;
     this.decoders = { 1: new TextDecoder(), 2: new TextDecoder() };
-    this.show(`${DIM}$ ${command}${PLAIN}\n`);
+    this.show(`${this.column > 0 ? '\n' : ''}${DIM}$ ${command}${PLAIN}\n`);
   }
 
-  // The run has ended with `status` (or with a message when it could not run).
-  end(status) {
+  // The run has ended: `said` is the line the terminal writes for it.
+  end(said) {
+    this.flushError();
     this.running = false;
     this.waiting = null;
-    this.show(`${this.endsLine ? '' : '\n'}${DIM}[exit status ${status}; press Enter to run again]${PLAIN}\n`);
+    this.show(`${this.column > 0 ? '\n' : ''}${DIM}[${said}]${PLAIN}\n`);
   }
 
-  // Output of the program: standard error in red.
+  // Output of the program, as it comes.
   write(fd, bytes) {
     const text = this.decoders[fd].decode(bytes, { stream: true });
-    if (text) {
-      this.show(fd === 2 ? `${RED}${text}${PLAIN}` : text, text);
+    if (fd === 1) {
+      this.flushError();
+      this.show(text);
+      return;
     }
+    // Standard error a line at a time, so that a message line can be told
+    // from a table row by how it starts.
+    const lines = (this.pendingError + text).split('\n');
+    this.pendingError = lines.pop();
+    for (const line of lines) {
+      this.showError(`${line}\n`);
+    }
+  }
+
+  flushError() {
+    if (this.pendingError !== '') {
+      this.showError(this.pendingError);
+      this.pendingError = '';
+    }
+  }
+
+  showError(text) {
+    const message = text.startsWith(`${this.program}: `);
+    this.show(message ? `${RED}${text}${PLAIN}` : text, text);
   }
 
   // Input that a whole-input run reads, shown where a console would echo it.
@@ -95,9 +152,33 @@ export class TerminalView {
     this.show(text);
   }
 
-  show(text, plain = text) {
+  // Writes `text` (whose visible characters are `plain`), widening the
+  // terminal first if a line of it would not fit.
+  show(text, plain = text.replace(/\x1b\[[0-9;]*m/g, '')) {
+    let column = this.column;
+    let widest = this.widest;
+    for (const character of plain) {
+      if (character === '\n') {
+        column = 0;
+      } else {
+        column += 1;
+        widest = Math.max(widest, column);
+      }
+    }
+    this.column = column;
+    if (widest > this.widest) {
+      this.widest = widest;
+      if (widest >= this.term.cols) {
+        this.fitWidth();
+      }
+    }
     this.term.write(text);
-    this.endsLine = plain.endsWith('\n');
+  }
+
+  // Keys typed when no program ran, which started this run: they are taken
+  // as typed once the program first waits for input, after its prompt.
+  typeAhead(data) {
+    this.ahead += data;
   }
 
   // Standard input: at most `count` bytes of the lines sent, or null once
@@ -105,6 +186,9 @@ export class TerminalView {
   read(count) {
     return new Promise((resolve) => {
       this.waiting = { count, resolve };
+      const ahead = this.ahead;
+      this.ahead = '';
+      this.typed(ahead);
       this.deliver();
     });
   }
@@ -140,14 +224,14 @@ export class TerminalView {
   }
 
   typed(data) {
+    if (!this.running) {
+      this.onIdleKey(data);
+      return;
+    }
     for (const character of data) {
-      if (!this.running) {
-        if (character === '\r' || character === '\n') {
-          this.onIdleEnter();
-        }
-        continue;
+      if (this.running) {
+        this.key(character);
       }
-      this.key(character);
     }
   }
 
@@ -160,12 +244,11 @@ export class TerminalView {
     } else if (code === 0x7f) {
       const gone = this.line.pop();
       if (gone !== undefined) {
-        this.term.write('\b \b'.repeat(columns(gone)));
+        this.erase(columns(gone));
       }
     } else if (code === 0x15) {
       // Ctrl-U: the whole line
-      const width = this.line.reduce((sum, c) => sum + columns(c), 0);
-      this.term.write('\b \b'.repeat(width));
+      this.erase(this.line.reduce((sum, c) => sum + columns(c), 0));
       this.line = [];
     } else if (code === 0x04) {
       // Ctrl-D: the line as it is, or the end of the input
@@ -182,9 +265,13 @@ export class TerminalView {
       this.onInterrupt();
     } else {
       this.line.push(character);
-      this.term.write(code < 0x20 ? `^${String.fromCharCode(code + 0x40)}` : character);
-      this.endsLine = false;
+      this.show(code < 0x20 ? `^${String.fromCharCode(code + 0x40)}` : character);
     }
+  }
+
+  erase(width) {
+    this.term.write('\b \b'.repeat(width));
+    this.column = Math.max(0, this.column - width);
   }
 
   // The input typed in this run, as text.

@@ -1,0 +1,93 @@
+// Every browser test of the page, in one session of one engine:
+//
+//   node suite.mjs --engine chromium|firefox|webkit --site build/web/site
+//        --one-file build/web/numex-X.Y.Z.html --modules build/web/npm/node_modules --out build/browser
+//
+//   1. every golden dialogue case through the site's share links, byte for byte;
+//   2. the same through the one-file page, opened from disk (file://);
+//   3. the terminal: each program's dialogue typed key by key, starting on
+//      the page as it opens with no click, and each editing key;
+//   4. the page: the first visit, share links, the streams, #status, exit
+//      statuses, --help and --version, the examples, the plots, the layout
+//      at desktop and phone size, and loads that fail.
+//
+// Ends with exit status 0 when everything held, 1 otherwise, after listing
+// every problem.
+import { pathToFileURL } from 'node:url';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { openBrowser } from './engines.mjs';
+import { options, serve, goldenCases, version, runLinks, linkFor, problems, finish } from './harness.mjs';
+import { keys } from './keys.mjs';
+import * as pageTests from './page.mjs';
+
+const settings = options();
+const stamp = version();
+const { found, check } = problems();
+const server = await serve(path.resolve(settings.site));
+const base = `${server.origin}/index.html`;
+const browser = await openBrowser(settings.engine, settings.modules);
+const page = await browser.page({ width: 1280, height: 800 });
+const counts = {};
+const started = Date.now();
+
+// The golden cases through the share links of the page at `at`.
+async function goldens(at) {
+  await page.goto(at);
+  const cases = goldenCases(stamp);
+  const hashes = cases.map((c) => linkFor('', c).slice(1));
+  const results = await runLinks(page, hashes);
+  for (const [index, c] of cases.entries()) {
+    for (const stream of ['stdout', 'stderr', 'status']) {
+      check(results[index][stream] === c[stream], `${at.startsWith('file:') ? 'one-file page' : 'site'} ${c.name}: ` +
+        `${stream} ${JSON.stringify(results[index][stream]).slice(0, 300)}, expected ${JSON.stringify(c[stream]).slice(0, 300)}`);
+    }
+  }
+  return cases.length;
+}
+
+async function section(name, run) {
+  const began = Date.now();
+  try {
+    counts[name] = await run();
+  } catch (error) {
+    check(false, `${name}: ${error.stack}`);
+  }
+  console.log(`${settings.engine} ${name}: ${((Date.now() - began) / 1000).toFixed(1)} s`);
+}
+
+await section('goldens', () => goldens(base));
+if (settings['one-file']) {
+  await section('one-file goldens', () => goldens(pathToFileURL(path.resolve(settings['one-file'])).href));
+}
+await page.goto(base);
+const counted = JSON.parse(readFileSync(path.join(settings.site, '..', 'first-visit.json'), 'utf8')).files;
+await section('first visit', () => pageTests.firstVisit(page, check, { origin: server.origin, counted }));
+await section('keys', () => keys(page, check));
+const context = { base, server, out: settings.out, engine: settings.engine, version: stamp };
+for (const name of ['links', 'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples', 'plots',
+  'layout']) {
+  await section(name, () => pageTests[name](page, check, context));
+}
+// Loads that fail on purpose: what the browser logs of them is expected.
+const before = page.errors.length;
+await section('loadFailures', () => pageTests.loadFailures(page, check, context));
+page.errors.splice(before, page.errors.length - before,
+  ...page.errors.slice(before).filter((e) => !/Failed to load resource|ERR_EMPTY_RESPONSE|NetworkError|Failed to fetch/
+    .test(e)));
+for (const error of page.errors) {
+  check(false, error);
+}
+const origins = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name));
+for (const url of origins.filter((u) => !u.startsWith(`${server.origin}/`) && !/^(data|blob):/.test(u))) {
+  check(false, `a request to another origin: ${url}`);
+}
+const engineVersion = browser.version;
+await page.close();
+await browser.close();
+await server.close();
+await finish(`browser tests in ${engineVersion}`, found,
+  `${counts.goldens} golden cases through the site's links and ${counts['one-file goldens'] ?? 0} through the ` +
+  `one-file page, identical; ${counts.keys} typed dialogues and editing keys; links, streams, status, exit ` +
+  `statuses, ${counts.examples} examples, ${counts.plots} plots, layout and failed loads as a user sees them, ` +
+  `in ${((Date.now() - started) / 1000).toFixed(0)} s`);
