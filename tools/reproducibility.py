@@ -20,10 +20,11 @@ its CMake toolchain file under cmake/toolchains, with the project's strict
 floating-point options unchanged, and its programs run through its launcher
 (qemu-user, Wine, node); NAME@DIRECTORY takes a known target's programs as
 they are in DIRECTORY (an unpacked release), without building them. The
-target "chromium" is the browser site: its
-programs run in the page, in Debian's Chromium, driven by
-tests/browser/batch.mjs with the whole input at once, and what the page shows
-in #stdout, #stderr and #status is compared. Where GoogleTest can be built for it, its unit tests
+targets "chromium", "firefox" and "webkit" are the browser site, built once
+for all three: its programs run in the page, in Debian's Chromium, Firefox
+ESR or WebKitGTK (MiniBrowser, under xvfb-run), driven by
+tests/browser/batch.mjs through the page's share links, and what the page
+shows in #stdout, #stderr and #status is compared. Where GoogleTest can be built for it, its unit tests
 run first. Then every dialogue case must give exactly its golden files, and
 every corpus input exactly what the reference build gives: standard output,
 standard error and exit status. On Windows the programs write text mode, so
@@ -69,9 +70,10 @@ TARGETS = {
     "windows-x86_64": ("mingw-w64-x86_64.cmake", [WINE], ".exe", True, True),
     "wasm32": ("wasm32-emscripten.cmake", ["node"], ".js", False, False),
     "chromium": ("wasm32-browser.cmake", [], "", False, False),
+    "firefox": ("wasm32-browser.cmake", [], "", False, False),
+    "webkit": ("wasm32-browser.cmake", [], "", False, False),
 }
-PAGE_TARGETS = {"chromium"}
-CHROMIUM = os.environ.get("NUMEX_CHROMIUM", "/usr/bin/chromium")
+PAGE_TARGETS = {"chromium", "firefox", "webkit"}
 TIMEOUT_SECONDS = 60
 VERSION = re.search(r"project\(numex VERSION (\S+)", open(os.path.join(ROOT, "CMakeLists.txt")).read()).group(1)
 
@@ -132,6 +134,8 @@ def target_build(workdir, wanted, failures):
         toolchain = os.path.join(ROOT, "cmake", "toolchains", toolchain)
     directory = os.path.join(workdir, "target-" + name)
     if name in PAGE_TARGETS:
+        # One site for every engine; a second engine finds it built.
+        directory = os.path.join(workdir, "target-page")
         quiet(["cmake", "-S", ROOT, "-B", directory, "-DCMAKE_TOOLCHAIN_FILE=" + toolchain,
                "-DCMAKE_BUILD_TYPE=Release", "-DNUMEX_WERROR=ON", "-DNUMEX_TESTS=OFF"])
         quiet(["cmake", "--build", directory, "-j2", "--target", "site"])
@@ -175,7 +179,7 @@ def run(build, program, input_path, arguments=()):
 def run_in_page(build, items, workdir):
     """Every (program, input path, arguments) through the page, in one browser: (status, stdout, stderr) each."""
     jobs = os.path.join(workdir, "page-jobs.json")
-    results = os.path.join(workdir, "page-results.json")
+    results = os.path.join(workdir, "page-results-%s.json" % build.name)
     with open(jobs, "w") as listing:
         json.dump([{"program": p, "input": path, "args": list(a)} for p, path, a in items], listing)
     # A web build holds site/ and npm/; an unpacked site, only itself (its
@@ -184,12 +188,21 @@ def run_in_page(build, items, workdir):
     modules = os.path.join(build.directory, "npm", "node_modules")
     if not os.path.isdir(site):
         site, modules = build.directory, os.path.join(ROOT, "build", "web", "npm", "node_modules")
-    subprocess.run(["node", os.path.join(ROOT, "tests", "browser", "batch.mjs"), "--site", site, "--modules", modules,
-                    "--chromium", CHROMIUM, "--jobs", jobs, "--results", results], check=False)
+    command = ["node", os.path.join(ROOT, "tests", "browser", "batch.mjs"), "--engine", build.name, "--site", site,
+               "--modules", modules, "--jobs", jobs, "--results", results]
+    if build.name == "webkit":
+        # MiniBrowser needs a display; LANG=C.UTF-8 as in the browser tests.
+        command = ["env", "LANG=C.UTF-8", "xvfb-run", "-a", "-s", "-screen 0 1600x1200x24"] + command
+    if os.path.exists(results):
+        os.remove(results)
+    subprocess.run(command, check=False)
+    if not os.path.exists(results):
+        return [("no result", b"", b"")] * len(items), ["%s: the page gave no results" % build.name]
     with open(results) as answer:
         made = json.load(answer)
     for problem in made["problems"]:
         print("PAGE %s" % problem)
+    build.engine = made.get("engine", build.name)
     return [(r["status"], r["stdout"].encode(), r["stderr"].encode()) for r in made["results"]], made["problems"]
 
 
@@ -316,9 +329,11 @@ def main():
                     if expected != actual:
                         report(path, "golden files" if case else reference.name, expected, build.name, actual)
         goldens = sum(1 for c in cases if c[3])
+        how = " ".join(os.path.basename(p) for p in build.launcher) or "the page in %s" % getattr(
+            build, "engine", build.name)
         summaries.append("cross %s (%s): %d unit tests, %d golden cases, %d corpus inputs, %d mismatches "
                          "(%d runs repeated); built and unit-tested in %.0f s, compared in %.0f s" % (
-                             build.name, " ".join(os.path.basename(p) for p in build.launcher) or "the page in Chromium",
+                             build.name, how,
                              unit_tests, goldens,
                              len(cases) - goldens, len(mismatches) - before, len(repeated), build_seconds,
                              time.monotonic() - compare_started))

@@ -40,8 +40,17 @@ const LICENCES = [
   ['xterm.js fit addon', '@xterm/addon-fit/LICENSE'],
   ['uPlot', 'uplot/LICENSE'],
 ];
-const SITE_POLICY = "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; " +
-  "img-src 'self' data: blob:; connect-src 'self'; base-uri 'none'; form-action 'none'";
+// The site's page starts its script only once it has painted its text, so
+// that a slow connection shows the page before it downloads the terminal and
+// the programs (or after 1.5 s, should the browser not say when it painted);
+// this one inline script is allowed by its hash.
+const SITE_BOOT = "let started = false; const start = () => { if (!started) { started = true; import('./numex.js'); } }; " +
+  "try { new PerformanceObserver((list) => list.getEntriesByName('first-contentful-paint').length && start())" +
+  ".observe({ type: 'paint', buffered: true }); } catch {} setTimeout(start, 1500);";
+const sha256 = (text) => `'sha256-${createHash('sha256').update(text).digest('base64')}'`;
+const SITE_POLICY = `default-src 'none'; script-src 'self' ${sha256(SITE_BOOT)} 'wasm-unsafe-eval'; ` +
+  "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; connect-src 'self'; base-uri 'none'; " +
+  "form-action 'none'";
 
 function options() {
   const found = { budget: String(300 * 1024) };
@@ -187,8 +196,7 @@ async function buildOneFile() {
       throw new Error(`the one-file page's ${what} holds ${text.match(closing)[0]}, which would end it early`);
     }
   }
-  const hash = createHash('sha256').update(code).digest('base64');
-  const policy = `default-src 'none'; script-src 'sha256-${hash}' 'wasm-unsafe-eval'; style-src 'unsafe-inline'; ` +
+  const policy = `default-src 'none'; script-src ${sha256(code)} 'wasm-unsafe-eval'; style-src 'unsafe-inline'; ` +
     "img-src data: blob:; base-uri 'none'; form-action 'none'";
   const licences = LICENCES.map(([name, file]) => `${name}:\n\n${read(path.join(settings.modules, file)).trim()}`);
   const html = page(policy, `<style>${css}</style>`,
@@ -221,8 +229,7 @@ mkdirSync(path.join(site, 'programs'), { recursive: true });
 const scripts = await buildSite();
 const manualLinks = PROGRAMS.map((p) => `<a href="man/${p}.html">${p}</a>`).join(', ');
 writeFileSync(path.join(site, 'index.html'), page(SITE_POLICY,
-  '<link rel="stylesheet" href="numex.css">\n<script type="module" src="numex.js"></script>\n' +
-  `<link rel="preload" href="programs/${DEFAULT_PROGRAM}.wasm" as="fetch" crossorigin>`,
+  `<link rel="stylesheet" href="numex.css">\n<script type="module">${SITE_BOOT}</script>`,
   `Manual pages: ${manualLinks}. <a href="${oneFileName}" download>The whole page as one file</a> ` +
   `(${oneFileName}), which works opened from disk, offline.`, ''));
 for (const program of PROGRAMS) {
