@@ -16,10 +16,12 @@ status=0
 # the programs report as out of memory), not end the run.
 export ASAN_OPTIONS="allocator_may_return_null=1:max_allocation_size_mb=64:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-for program in eigpair quadpanel rootstep reader; do
-  corpus=build/fuzz/corpus/$program
-  findings=build/fuzz/findings/$program
-  log=build/fuzz/$program.log
+# One target: its line of report, and status 1 when it found something.
+fuzz() {
+  local program=$1
+  local corpus=build/fuzz/corpus/$program
+  local findings=build/fuzz/findings/$program
+  local log=build/fuzz/$program.log
   mkdir -p "$corpus" "$findings"
   if build/fuzz/fuzz/fuzz_"$program" "$corpus" fuzz/seeds/"$program" \
        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -malloc_limit_mb=1024 \
@@ -28,9 +30,24 @@ for program in eigpair quadpanel rootstep reader; do
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     echo "fuzz $program: ${runs:-?} executions in ${seconds} s, nothing found"
   else
-    status=1
     echo "fuzz $program: FAILED, see $log and $findings"
     grep -E 'ERROR|runtime error|Test unit written' "$log" | head -5
+    return 1
   fi
+}
+# Two targets at a time, one on each core of a two-core machine; each still
+# gets its full time.
+for pair in "eigpair quadpanel" "rootstep reader"; do
+  pids=()
+  for program in $pair; do
+    fuzz "$program" >"build/fuzz/$program.report" &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" || status=1
+  done
+  for program in $pair; do
+    cat "build/fuzz/$program.report"
+  done
 done
 exit $status

@@ -3,13 +3,20 @@
 ones the tests let through.
 
     tools/mutate.py [--only NAME ...] [--timeout 20] [--workdir build/mutate]
+                    [--web-build build/web]
 
 The tracked sources are copied to WORKDIR/src (the working tree is never touched)
 and built once in WORKDIR/build; every test must pass there first. Then, for
 each mutant, the one line is replaced, the build is brought up to date
 incrementally, CTest runs with a per-test timeout and stops at the first
 failure, and the file is restored. A mutant is killed when the build or a
-test fails. The run fails (exit 1) when a mutant survives that the table does
+test fails.
+
+A mutant of the page (a file under web/) is planted the same way, and the
+page is built from the copy (web/build.mjs, with the programs and npm
+packages of the web build, which it does not change) and tested in Chromium
+by the copy's tests/browser/suite.mjs, which stops at its first failing
+section; the unmutated page must pass there first. The run fails (exit 1) when a mutant survives that the table does
 not mark equivalent, or when a mutant's text is not found exactly once; a
 mutant marked equivalent that is killed is reported, so the mark can go.
 """
@@ -82,9 +89,32 @@ def build_and_test(build, timeout):
     return failed[0] if failed else "ctest"
 
 
+def page_test(source, web_build, workdir, version):
+    """None when the page built from `source` passes its tests in Chromium, else what failed."""
+    out = os.path.join(workdir, "page")
+    modules = os.path.join(web_build, "npm", "node_modules")
+    made = run(["node", os.path.join(source, "web", "build.mjs"), "--web", os.path.join(source, "web"),
+                "--programs", web_build, "--modules", modules, "--manual", os.path.join(web_build, "man-html"),
+                "--examples", os.path.join(source, "examples"), "--version", version, "--out", out], source)
+    if made.returncode != 0:
+        return "the page's build"
+    try:
+        tested = run(["node", os.path.join(source, "tests", "browser", "suite.mjs"), "--engine", "chromium",
+                      "--site", os.path.join(out, "site"), "--one-file", os.path.join(out, "numex-%s.html" % version),
+                      "--modules", modules, "--fail-fast", "1"], source, timeout=600)
+    except subprocess.TimeoutExpired:
+        return "browser.chromium (timeout)"
+    if tested.returncode == 0:
+        return None
+    failed = re.search(r"^FAIL (.{0,100})", tested.stdout, re.MULTILINE)
+    return "browser.chromium: %s" % (failed.group(1) if failed else "failed")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--workdir", default=os.path.join(ROOT, "build", "mutate"))
+    parser.add_argument("--web-build", default=os.path.join(ROOT, "build", "web"),
+                        help="the web build whose programs and npm packages the page mutants use")
     parser.add_argument("--timeout", type=int, default=20, help="seconds per test")
     parser.add_argument("--only", action="append", metavar="NAME", help="plant only these mutants")
     args = parser.parse_args()
@@ -109,6 +139,15 @@ def main():
     mutants = read_table(TABLE)
     if args.only:
         mutants = [m for m in mutants if m["name"] in args.only]
+    version = re.search(r"project\(numex VERSION (\S+)", open(os.path.join(ROOT, "CMakeLists.txt")).read()).group(1)
+    if any(m["file"].startswith("web/") for m in mutants):
+        if not os.path.isdir(os.path.join(args.web_build, "npm", "node_modules")):
+            print("mutate: the page's mutants need the web build in %s (cmake --workflow --preset web)" % args.web_build)
+            return 1
+        page_baseline = page_test(source, args.web_build, args.workdir, version)
+        if page_baseline is not None:
+            print("mutate: the unmutated page fails at %s; nothing to measure" % page_baseline)
+            return 1
     problems = 0
     killed = survived = equivalent = 0
     for mutant in mutants:
@@ -123,7 +162,10 @@ def main():
         with open(path, "w", encoding="utf-8") as planted:
             planted.write(text.replace(mutant["find"], mutant["replace"]))
         try:
-            verdict = build_and_test(build, args.timeout)
+            if mutant["file"].startswith("web/"):
+                verdict = page_test(source, args.web_build, args.workdir, version)
+            else:
+                verdict = build_and_test(build, args.timeout)
         finally:
             with open(path, "w", encoding="utf-8") as restored:
                 restored.write(text)

@@ -17,8 +17,15 @@
 #                                      every golden dialogue case run through
 #                                      the .exe files under Wine, where every
 #                                      line ends in CR LF
-#   numex-web-VERSION.tar.gz           the browser site; unpacked, and every
-#                                      golden case run through it in Chromium
+#   numex-VERSION.html                 the one-file page: the whole page in one
+#                                      file that works opened from disk
+#   numex-web-VERSION.zip              the site (site/, for a web server) and the
+#                                      one-file page, with a README.txt that says
+#                                      which to use when; unpacked, compared
+#                                      with the build, and every golden case run
+#                                      through the site's links and through the
+#                                      one-file page opened from disk, in
+#                                      Chromium, Firefox and WebKit
 #   SHA256SUMS                         over all of them, checked by sha256sum -c
 #
 # VERSION is the one in project() of CMakeLists.txt, which the build stamps
@@ -91,23 +98,46 @@ done
 python3 tools/reproducibility.py --workdir "$work/check-windows" --count 0 --build gcc-O2:g++:-O2 \
         --target "windows-x86_64@$work/unzipped/$folder"
 
-step "browser: numex-web-$version.tar.gz"
+step "browser: numex-$version.html and numex-web-$version.zip"
 cmake --workflow --preset web >"$work/web.log" 2>&1 || { tail -30 "$work/web.log"; exit 1; }
 python3 -c 'import json, sys; v = json.load(open(sys.argv[1])); print("site: a first visit loads %d files, %d bytes compressed" % (len(v["files"]), v["compressed_bytes"]))' build/web/first-visit.json
-rm -rf "$work/web" && mkdir -p "$work/web"
-cp -r build/web/site "$work/web/numex-web-$version"
-python3 tools/archive.py tar.gz "$out/numex-web-$version.tar.gz" "$work/web" "numex-web-$version" --epoch "$epoch"
+cp "build/web/numex-$version.html" "$out/"
+folder="numex-web-$version"
+rm -rf "$work/web" && mkdir -p "$work/web/$folder"
+cp -r build/web/site "$work/web/$folder/site"
+cp "build/web/numex-$version.html" "$work/web/$folder/"
+cat >"$work/web/$folder/README.txt" <<EOT
+numex $version in the browser
+
+numex-$version.html is the whole page in one file. Open it with a double-click:
+it works from disk, offline, as an e-mail attachment or uploaded to a course
+platform, in any current browser. Links to a run work on it too:
+numex-$version.html#program=rootstep&input=1.5%202%200.0001
+
+site/ is the page as a web site, for a web server: copy the folder to the
+server and open index.html there. Its first visit loads less, and the
+programs load as they are chosen. (Opened from disk, site/index.html does not
+run in every browser: use numex-$version.html for that.)
+EOT
+python3 tools/archive.py zip "$out/$folder.zip" "$work/web" "$folder" --epoch "$epoch"
 mkdir "$work/unpacked-web"
-tar -xzf "$out/numex-web-$version.tar.gz" -C "$work/unpacked-web"
-diff -r build/web/site "$work/unpacked-web/numex-web-$version"
-node tests/browser/goldens.mjs --site "$work/unpacked-web/numex-web-$version" \
-     --modules build/web/npm/node_modules --chromium "${NUMEX_CHROMIUM:-/usr/bin/chromium}"
+(cd "$work/unpacked-web" && unzip -q "../../../$out/$folder.zip")
+diff -r build/web/site "$work/unpacked-web/$folder/site"
+cmp "build/web/numex-$version.html" "$work/unpacked-web/$folder/numex-$version.html"
+for engine in chromium firefox webkit; do
+  set -- node tests/browser/suite.mjs --engine "$engine" --only goldens --site "$work/unpacked-web/$folder/site" \
+    --one-file "$work/unpacked-web/$folder/numex-$version.html" --modules build/web/npm/node_modules
+  if [ "$engine" = webkit ]; then
+    set -- env LANG=C.UTF-8 xvfb-run -a -s "-screen 0 1600x1200x24" "$@"
+  fi
+  "$@" | grep -v "^$engine "
+done
 
 step "SHA256SUMS"
 (
   cd "$out"
   sha256sum numex-"$version".tar.gz numex_"$version"_amd64.deb numex-"$version"-Linux-x86_64.tar.gz \
-            numex-"$version"-windows-x86_64.zip numex-web-"$version".tar.gz >SHA256SUMS
+            numex-"$version"-windows-x86_64.zip numex-"$version".html numex-web-"$version".zip >SHA256SUMS
   sha256sum -c SHA256SUMS
 )
 echo

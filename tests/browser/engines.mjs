@@ -56,10 +56,11 @@ async function puppeteerBrowser(engine, modules) {
   // Chromium as root needs --no-sandbox; the rest keeps it from reaching for
   // the network on its own (updates, sync), which a closed network refuses.
   const browser = await puppeteer.launch(engine === 'firefox'
-    ? { browser: 'firefox', executablePath: EXECUTABLES.firefox, headless: true }
+    ? { browser: 'firefox', executablePath: EXECUTABLES.firefox, headless: true, protocolTimeout: 600000 }
     : {
       executablePath: EXECUTABLES.chromium,
       headless: true,
+      protocolTimeout: 600000,
       args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
         '--disable-component-update', '--disable-sync', '--disable-default-apps'],
     });
@@ -130,6 +131,7 @@ async function webkitBrowser(modules) {
     })
     .build();
   const capabilities = await driver.getCapabilities();
+  await driver.manage().setTimeouts({ script: 600000 }); // a batch of runs in the page takes a while
   const keys = {
     Enter: Key.ENTER, Backspace: Key.BACK_SPACE, Tab: Key.TAB, ArrowLeft: Key.ARROW_LEFT, Control: Key.CONTROL,
     Escape: Key.ESCAPE,

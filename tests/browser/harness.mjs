@@ -96,11 +96,11 @@ export function linkFor(base, { program, args = '', input }) {
 export async function runLinks(page, hashes) {
   const results = [];
   for (let start = 0; start < hashes.length; start += 40) {
-    results.push(...await page.evaluate(async (batch) => {
+    const batch = await page.evaluate(async (hashes40) => {
       const text = (id) => document.getElementById(id).textContent;
       const changed = () => new Promise((resolve) => window.addEventListener('hashchange', resolve, { once: true }));
       const done = [];
-      for (const hash of batch) {
+      for (const hash of hashes40) {
         if (location.hash !== '') {
           const cleared = changed();
           location.hash = '';
@@ -110,13 +110,20 @@ export async function runLinks(page, hashes) {
         location.hash = hash;
         await followed;
         const began = Date.now();
-        while (text('status') === '' && Date.now() - began < 30000) {
+        while (text('status') === '') {
+          if (Date.now() - began > 15000) {
+            return { done, stuck: hash };
+          }
           await new Promise((resolve) => setTimeout(resolve, 5));
         }
         done.push({ status: text('status'), stdout: text('stdout'), stderr: text('stderr') });
       }
-      return done;
-    }, hashes.slice(start, start + 40)));
+      return { done };
+    }, hashes.slice(start, start + 40));
+    results.push(...batch.done);
+    if (batch.stuck) {
+      throw new Error(`the run of the link #${batch.stuck.slice(0, 100)} did not end within 15 s`);
+    }
   }
   return results;
 }

@@ -147,7 +147,8 @@ async function typeLines(page, text) {
   }
 }
 
-export async function keys(page, check) {
+export async function keys(page, check, { base }) {
+  await page.goto(base); // the first case types on the page as it opens
   for (const c of CASES) {
     if (c.fresh !== 'none') {
       await startAtTerminal(page, c.program);

@@ -22,7 +22,9 @@ const hidden = (page, id) => page.evaluate((i) => document.getElementById(i).hid
 // A first visit: the files it loads are the ones the build counts, all from
 // the site; the default program is running at the terminal with its prompt
 // showing and the keyboard in the terminal; nothing has ended yet.
-export async function firstVisit(page, check, { origin, counted }) {
+export async function firstVisit(page, check, { base, counted }) {
+  const origin = new URL(base).origin;
+  await page.goto(base);
   await page.waitFor(() => document.querySelector('#terminal .xterm-rows') !== null);
   check(await screenEndsWith(page, '$ eigpair\nplease input matrix size n:'),
     async () => `first visit: the terminal shows ${JSON.stringify(await screen(page))}, not eigpair's prompt`);
@@ -323,6 +325,10 @@ export async function layout(page, check, { base, out, engine }) {
   const sizes = [['desktop', { width: 1280, height: 800 }], ['phone', { width: 390, height: 844 }]];
   for (const [name, size] of sizes) {
     await page.viewport(size);
+    const inner = await page.evaluate(() => [innerWidth, innerHeight]);
+    if (inner[0] !== size.width) {
+      console.log(`${engine} ${name}: the narrowest window the engine gives is ${inner[0]}x${inner[1]}`);
+    }
     await page.goto(`${base}#program=eigpair&args=--trace&input=3%0A9%20-8%2010%0A-6%207%20-10%0A-8%208%20-9%0A`);
     await waitForStatus(page);
     await page.waitFor(() => document.querySelector('#plot canvas') !== null, null, 10000).catch(() => {});

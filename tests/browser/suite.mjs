@@ -11,6 +11,8 @@
 //      statuses, --help and --version, the examples, the plots, the layout
 //      at desktop and phone size, and loads that fail.
 //
+// With --only goldens, just 1 and 2 (a release's unpacked site and page);
+// with --fail-fast 1, the run ends after the first section that fails.
 // Ends with exit status 0 when everything held, 1 otherwise, after listing
 // every problem.
 import { pathToFileURL } from 'node:url';
@@ -54,27 +56,60 @@ async function section(name, run) {
     check(false, `${name}: ${error.stack}`);
   }
   console.log(`${settings.engine} ${name}: ${((Date.now() - began) / 1000).toFixed(1)} s`);
+  // With --fail-fast (as the mutation tool runs it), the first section
+  // that fails ends the run.
+  if (settings['fail-fast'] && found.length > 0) {
+    await browser.close();
+    await finish(`browser tests in ${browser.version}`, found, '');
+  }
 }
 
-await section('goldens', () => goldens(base));
-if (settings['one-file']) {
-  await section('one-file goldens', () => goldens(pathToFileURL(path.resolve(settings['one-file'])).href));
+async function allGoldens() {
+  await section('goldens', () => goldens(base));
+  if (settings['one-file']) {
+    await section('one-file goldens', () => goldens(pathToFileURL(path.resolve(settings['one-file'])).href));
+  }
 }
-await page.goto(base);
+
+if (settings.only === 'goldens') {
+  await allGoldens();
+  await page.close();
+  await browser.close();
+  await server.close();
+  await finish(`golden cases in ${browser.version}`, found, `${counts.goldens} through the site's links and ` +
+    `${counts['one-file goldens'] ?? 0} through the one-file page, identical`);
+}
 const counted = JSON.parse(readFileSync(path.join(settings.site, '..', 'first-visit.json'), 'utf8')).files;
-await section('first visit', () => pageTests.firstVisit(page, check, { origin: server.origin, counted }));
-await section('keys', () => keys(page, check));
-const context = { base, server, out: settings.out, engine: settings.engine, version: stamp };
+const context = { base, server, out: settings.out, engine: settings.engine, version: stamp, counted };
+const sections = {
+  goldens: allGoldens,
+  firstVisit: () => section('first visit', () => pageTests.firstVisit(page, check, context)),
+  keys: () => section('keys', () => keys(page, check, context)),
+  loadFailures: async () => {
+    // Loads that fail on purpose: what the browser logs of them is expected.
+    const before = page.errors.length;
+    await section('loadFailures', () => pageTests.loadFailures(page, check, context));
+    page.errors.splice(before, page.errors.length - before,
+      ...page.errors.slice(before).filter((e) => !/Failed to load resource|ERR_EMPTY_RESPONSE|NetworkError|Failed to fetch/
+        .test(e)));
+  },
+};
 for (const name of ['links', 'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples', 'plots',
   'layout']) {
-  await section(name, () => pageTests[name](page, check, context));
+  sections[name] = () => section(name, () => pageTests[name](page, check, context));
 }
-// Loads that fail on purpose: what the browser logs of them is expected.
-const before = page.errors.length;
-await section('loadFailures', () => pageTests.loadFailures(page, check, context));
-page.errors.splice(before, page.errors.length - before,
-  ...page.errors.slice(before).filter((e) => !/Failed to load resource|ERR_EMPTY_RESPONSE|NetworkError|Failed to fetch/
-    .test(e)));
+// With --fail-fast (as the mutation tool runs it) the sections that are
+// quickest to fail for a slip in the page's own code come first, and the
+// golden cases, which take the longest, last.
+const order = settings['fail-fast']
+  ? ['links', 'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples', 'plots', 'layout',
+    'loadFailures', 'firstVisit', 'keys', 'goldens']
+  : ['goldens', 'firstVisit', 'keys', 'links', 'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons',
+    'examples', 'plots', 'layout', 'loadFailures'];
+await page.goto(base);
+for (const name of order) {
+  await sections[name]();
+}
 for (const error of page.errors) {
   check(false, error);
 }
