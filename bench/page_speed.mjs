@@ -12,7 +12,7 @@ import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { openBrowser } from '../tests/browser/engines.mjs';
-import { serve, streams } from '../tests/browser/harness.mjs';
+import { open, serve, streams } from '../tests/browser/harness.mjs';
 
 const settings = { engine: 'chromium', sizes: '300,1000', pairs: '3' };
 const argv = process.argv.slice(2);
@@ -53,8 +53,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 const server = await serve(path.resolve(settings.site));
 const browser = await openBrowser(settings.engine, settings.modules);
 const page = await browser.page({ width: 1280, height: 800 });
-await page.goto(`${server.origin}/index.html`);
-await page.waitFor(() => document.querySelector('#terminal .xterm-rows') !== null);
+await open(page, `${server.origin}/index.html`);
 await page.click('#whole summary');
 const scratch = mkdtempSync(path.join(tmpdir(), 'numex-page-speed-'));
 

@@ -8,14 +8,14 @@
 import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { openBrowser } from './engines.mjs';
-import { options, serve, linkFor, runLinks } from './harness.mjs';
+import { options, serve, linkFor, open, runLinks } from './harness.mjs';
 
 const settings = options();
 const jobs = JSON.parse(readFileSync(settings.jobs, 'utf8'));
 const server = await serve(path.resolve(settings.site));
 const browser = await openBrowser(settings.engine, settings.modules);
 const page = await browser.page({ width: 1280, height: 800 });
-await page.goto(`${server.origin}/index.html`);
+await open(page, `${server.origin}/index.html`);
 const hashes = jobs.map((job) => linkFor('', { program: job.program, args: job.args.join(' '),
   input: readFileSync(job.input) }).slice(1));
 const results = (await runLinks(page, hashes)).map((r) => ({ status: Number(r.status), stdout: r.stdout, stderr: r.stderr }));

@@ -128,6 +128,13 @@ export async function runLinks(page, hashes) {
   return results;
 }
 
+// Opens `url` and waits until the page is ready: its script has started the
+// terminal (so that it follows links from then on).
+export async function open(page, url) {
+  await page.goto(url);
+  await page.waitFor(() => document.querySelector('#terminal .xterm-rows') !== null);
+}
+
 export function streams(page) {
   return page.evaluate(() => ({
     stdout: document.getElementById('stdout').textContent,

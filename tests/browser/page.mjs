@@ -329,7 +329,8 @@ export async function layout(page, check, { base, out, engine }) {
     if (inner[0] !== size.width) {
       console.log(`${engine} ${name}: the narrowest window the engine gives is ${inner[0]}x${inner[1]}`);
     }
-    await page.goto(`${base}#program=eigpair&args=--trace&input=3%0A9%20-8%2010%0A-6%207%20-10%0A-8%208%20-9%0A`);
+    // A fresh load at this size (the query makes it a new address), as opening the link does.
+    await page.goto(`${base}?${name}#program=eigpair&args=--trace&input=3%0A9%20-8%2010%0A-6%207%20-10%0A-8%208%20-9%0A`);
     await waitForStatus(page);
     await page.waitFor(() => document.querySelector('#plot canvas') !== null, null, 10000).catch(() => {});
     await new Promise((resolve) => setTimeout(resolve, 300));

@@ -14,6 +14,7 @@
 import { readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { EXECUTABLES } from './engines.mjs';
 import { options, serve, problems, finish } from './harness.mjs';
 
@@ -65,8 +66,9 @@ for (const [state, hash] of [['fresh', ''], ['after a --trace run', TRACE]]) {
 await browser.close();
 
 // Lighthouse, mobile, as its command line runs it by default.
-const { launch } = require('chrome-launcher');
-const lighthouse = (await import(require.resolve('lighthouse'))).default;
+// Both are ES modules, which Node.js 18 cannot require().
+const { launch } = await import(pathToFileURL(require.resolve('chrome-launcher')).href);
+const lighthouse = (await import(pathToFileURL(require.resolve('lighthouse')).href)).default;
 const chrome = await launch({ chromePath: EXECUTABLES.chromium, chromeFlags: FLAGS });
 const run = await lighthouse(base, { port: chrome.port, output: 'json', logLevel: 'error',
   onlyCategories: ['performance', 'accessibility', 'best-practices', 'seo'] });

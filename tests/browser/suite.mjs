@@ -19,7 +19,7 @@ import { pathToFileURL } from 'node:url';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { openBrowser } from './engines.mjs';
-import { options, serve, goldenCases, version, runLinks, linkFor, problems, finish } from './harness.mjs';
+import { options, serve, goldenCases, version, open, runLinks, linkFor, problems, finish } from './harness.mjs';
 import { keys } from './keys.mjs';
 import * as pageTests from './page.mjs';
 
@@ -35,7 +35,7 @@ const started = Date.now();
 
 // The golden cases through the share links of the page at `at`.
 async function goldens(at) {
-  await page.goto(at);
+  await open(page, at);
   const cases = goldenCases(stamp);
   const hashes = cases.map((c) => linkFor('', c).slice(1));
   const results = await runLinks(page, hashes);
@@ -106,7 +106,7 @@ const order = settings['fail-fast']
     'loadFailures', 'firstVisit', 'keys', 'goldens']
   : ['goldens', 'firstVisit', 'keys', 'links', 'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons',
     'examples', 'plots', 'layout', 'loadFailures'];
-await page.goto(base);
+await open(page, base);
 for (const name of order) {
   await sections[name]();
 }
