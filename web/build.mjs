@@ -40,18 +40,6 @@ const LICENCES = [
   ['xterm.js fit addon', '@xterm/addon-fit/LICENSE'],
   ['uPlot', 'uplot/LICENSE'],
 ];
-// The site's page starts its script only once it has painted its text, so
-// that a slow connection shows the page before it downloads the terminal and
-// the programs (or after 1.5 s, should the browser not say when it painted);
-// this one inline script is allowed by its hash.
-const SITE_BOOT = "let started = false; const start = () => { if (!started) { started = true; import('./numex.js'); } }; " +
-  "try { new PerformanceObserver((list) => list.getEntriesByName('first-contentful-paint').length && start())" +
-  ".observe({ type: 'paint', buffered: true }); } catch {} setTimeout(start, 1500);";
-const sha256 = (text) => `'sha256-${createHash('sha256').update(text).digest('base64')}'`;
-const SITE_POLICY = `default-src 'none'; script-src 'self' ${sha256(SITE_BOOT)} 'wasm-unsafe-eval'; ` +
-  "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; connect-src 'self'; base-uri 'none'; " +
-  "form-action 'none'";
-
 function options() {
   const found = { budget: String(300 * 1024) };
   const argv = process.argv.slice(2);
@@ -72,6 +60,25 @@ const esbuild = createRequire(path.resolve(settings.modules, 'x.js'))('esbuild')
 const site = path.join(settings.out, 'site');
 const oneFileName = `numex-${settings.version}.html`;
 const read = (file) => readFileSync(file, 'utf8');
+
+// The site's page starts its script only once it has painted its text, so
+// that a slow connection shows the page before it downloads the terminal and
+// the programs (or after 1.5 s, should the browser not say when it painted).
+// When the script cannot be loaded (offline, or the site opened from disk,
+// where some browsers refuse it) the page says so and what to do. This one
+// inline script is allowed by its hash.
+const SITE_BOOT = 'let started = false; const start = () => { if (!started) { started = true; ' +
+  "import('./numex.js').catch(() => { const notice = document.getElementById('notice'); " +
+  `notice.textContent = 'The script of this page could not be loaded. Opened from disk, this site needs a web server: ` +
+  `open ${oneFileName}, the one-file page, from the same folder instead. On the web, reload the page when you are ` +
+  "connected.'; notice.hidden = false; }); } }; " +
+  "try { new PerformanceObserver((list) => list.getEntriesByName('first-contentful-paint').length && start())" +
+  ".observe({ type: 'paint', buffered: true }); } catch {} setTimeout(start, 1500);";
+const sha256 = (text) => `'sha256-${createHash('sha256').update(text).digest('base64')}'`;
+const SITE_POLICY = `default-src 'none'; script-src 'self' ${sha256(SITE_BOOT)} 'wasm-unsafe-eval'; ` +
+  "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; connect-src 'self'; base-uri 'none'; " +
+  "form-action 'none'";
+
 
 // The manual page's body, without groff's own title block, for the dialog
 // of the one-file page.

@@ -5,6 +5,7 @@
 // and what the page says when it cannot load a program or the plot library.
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { ROOT, PROGRAMS, linkFor, loaded, runLinks, screen, screenEndsWith, streams, waitForStatus } from './harness.mjs';
 import { startAtTerminal } from './keys.mjs';
 
@@ -384,4 +385,27 @@ export async function optionButtons(page, check, { version }) {
     }
   }
   return 2 * PROGRAMS.length;
+}
+
+// The site opened from disk: a browser that runs it shows the program's
+// prompt; one that refuses its script says so, and names the one-file page
+// in the same folder, which runs.
+export async function siteFromDisk(page, check, { site, version }) {
+  await page.goto(pathToFileURL(path.join(site, 'index.html')).href);
+  await page.waitFor(() => document.querySelector('#terminal .xterm-rows') !== null ||
+    !document.getElementById('notice').hidden, null, 10000).catch(() => {});
+  const notice = await page.evaluate(() => (document.getElementById('notice').hidden ? null
+    : document.getElementById('notice').textContent));
+  if (notice === null) {
+    check(await screenEndsWith(page, 'please input matrix size n:'),
+      async () => `the site from disk shows neither its program nor a notice: ${JSON.stringify(await screen(page))}`);
+    return 'runs';
+  }
+  const named = `numex-${version}.html`;
+  check(notice.includes(`open ${named}, the one-file page, from the same folder`),
+    `the site from disk says ${JSON.stringify(notice)}`);
+  await page.goto(pathToFileURL(path.join(site, named)).href);
+  await page.waitFor(() => document.querySelector('#terminal .xterm-rows') !== null, null, 10000).catch(() => {});
+  check(await screenEndsWith(page, 'please input matrix size n:'), 'the one-file page that the site names does not run');
+  return 'refused, and names the one-file page';
 }

@@ -80,20 +80,22 @@ if (settings.only === 'goldens') {
     `${counts['one-file goldens'] ?? 0} through the one-file page, identical`);
 }
 const counted = JSON.parse(readFileSync(path.join(settings.site, '..', 'first-visit.json'), 'utf8')).files;
-const context = { base, server, out: settings.out, engine: settings.engine, version: stamp, counted };
+const context = { base, server, out: settings.out, engine: settings.engine, version: stamp, counted,
+  site: path.resolve(settings.site) };
 const sections = {
   goldens: allGoldens,
   firstVisit: () => section('first visit', () => pageTests.firstVisit(page, check, context)),
   keys: () => section('keys', () => keys(page, check, context)),
-  loadFailures: async () => {
-    // Loads that fail on purpose: what the browser logs of them is expected.
-    const before = page.errors.length;
-    await section('loadFailures', () => pageTests.loadFailures(page, check, context));
-    page.errors.splice(before, page.errors.length - before,
-      ...page.errors.slice(before).filter((e) => !/Failed to load resource|ERR_EMPTY_RESPONSE|NetworkError|Failed to fetch/
-        .test(e)));
-  },
+  // Loads that fail on purpose: what the browser logs of them is expected.
+  loadFailures: () => expectingFailedLoads('loadFailures'),
+  siteFromDisk: () => expectingFailedLoads('siteFromDisk'),
 };
+async function expectingFailedLoads(name) {
+  const before = page.errors.length;
+  await section(name, () => pageTests[name](page, check, context));
+  page.errors.splice(before, page.errors.length - before, ...page.errors.slice(before).filter((e) =>
+    !/Failed to load resource|ERR_EMPTY_RESPONSE|ERR_FAILED|NetworkError|Failed to fetch|blocked by CORS/.test(e)));
+}
 for (const name of ['links', 'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples', 'plots',
   'layout']) {
   sections[name] = () => section(name, () => pageTests[name](page, check, context));
@@ -103,9 +105,9 @@ for (const name of ['links', 'streamsShown', 'statusTiming', 'exitStatuses', 'op
 // golden cases, which take the longest, last.
 const order = settings['fail-fast']
   ? ['links', 'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples', 'plots', 'layout',
-    'loadFailures', 'firstVisit', 'keys', 'goldens']
+    'loadFailures', 'siteFromDisk', 'firstVisit', 'keys', 'goldens']
   : ['goldens', 'firstVisit', 'keys', 'links', 'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons',
-    'examples', 'plots', 'layout', 'loadFailures'];
+    'examples', 'plots', 'layout', 'loadFailures', 'siteFromDisk'];
 await open(page, base);
 for (const name of order) {
   await sections[name]();
@@ -124,5 +126,6 @@ await server.close();
 await finish(`browser tests in ${engineVersion}`, found,
   `${counts.goldens} golden cases through the site's links and ${counts['one-file goldens'] ?? 0} through the ` +
   `one-file page, identical; ${counts.keys} typed dialogues and editing keys; links, streams, status, exit ` +
-  `statuses, ${counts.examples} examples, ${counts.plots} plots, layout and failed loads as a user sees them, ` +
+  `statuses, ${counts.examples} examples, ${counts.plots} plots, layout and failed loads as a user sees them; ` +
+  `the site opened from disk ${counts.siteFromDisk}; ` +
   `in ${((Date.now() - started) / 1000).toFixed(0)} s`);

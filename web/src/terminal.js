@@ -188,7 +188,11 @@ export class TerminalView {
       this.waiting = { count, resolve };
       const ahead = this.ahead;
       this.ahead = '';
-      this.typed(ahead);
+      for (const character of ahead) {
+        if (this.running) {
+          this.key(character);
+        }
+      }
       this.deliver();
     });
   }
@@ -226,6 +230,10 @@ export class TerminalView {
   typed(data) {
     if (!this.running) {
       this.onIdleKey(data);
+      return;
+    }
+    if (this.ahead !== '') {
+      this.ahead += data; // after keys that wait for the first read, in their order
       return;
     }
     for (const character of data) {
