@@ -290,7 +290,12 @@ template <typename T>
 ReadResult TokenReader::read_floating(T& value, ReadResult (*parse_whole)(const char*, std::size_t, T&))
 {
     whole_ = false;
-    ReadResult found = skip_space();
+    // Most of the time the next token is already in the block, after a
+    // blank or a line end: skipped here without a call.
+    while (start_ < end_ && is_space(buffer_[start_])) {
+        start_++;
+    }
+    ReadResult found = start_ < end_ ? ReadResult::number : skip_space();
     if (found != ReadResult::number || take_converted(value)) {
         return found;
     }

@@ -12,11 +12,13 @@ incrementally, CTest runs with a per-test timeout and stops at the first
 failure, and the file is restored. A mutant is killed when the build or a
 test fails.
 
-A mutant of the page (a file under web/) is planted the same way, and the
-page is built from the copy (web/build.mjs, with the programs and npm
-packages of the web build, which it does not change) and tested in Chromium
-by the copy's tests/browser/suite.mjs, which stops at its first failing
-section; the unmutated page must pass there first. The run fails (exit 1) when a mutant survives that the table does
+A mutant of the page (a file under web/) is planted the same way in a copy
+of its own, WORKDIR/page-src, and the page is built from that copy
+(web/build.mjs, with the programs and npm packages of the web build, which
+it does not change) and tested in Chromium by the copy's
+tests/browser/suite.mjs, which stops at its first failed check; the
+unmutated page must pass there first. The page's mutants run one at a time
+beside the others. The run fails (exit 1) when a mutant survives that the table does
 not mark equivalent, or when a mutant's text is not found exactly once; a
 mutant marked equivalent that is killed is reported, so the mark can go.
 """
@@ -28,6 +30,7 @@ import re
 import shutil
 import subprocess
 import sys
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -110,6 +113,32 @@ def page_test(source, web_build, workdir, version):
     return "browser.chromium: %s" % (failed.group(1) if failed else "failed")
 
 
+def copy_tracked(source):
+    for item in tracked_files():
+        target = os.path.join(source, item)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        if not os.path.exists(target) or not filecmp.cmp(os.path.join(ROOT, item), target, shallow=False):
+            shutil.copy2(os.path.join(ROOT, item), target)
+
+
+def plant_and_test(mutant, source, test):
+    """The verdict of `test()` with `mutant` planted in the copy at `source`, or
+    a string starting "TABLE" when its text is not found there exactly once."""
+    path = os.path.join(source, mutant["file"])
+    with open(path, encoding="utf-8") as original:
+        text = original.read()
+    if text.count(mutant["find"]) != 1:
+        return "TABLE %s: the text to replace occurs %d times in %s" % (
+            mutant["name"], text.count(mutant["find"]), mutant["file"])
+    with open(path, "w", encoding="utf-8") as planted:
+        planted.write(text.replace(mutant["find"], mutant["replace"]))
+    try:
+        return test()
+    finally:
+        with open(path, "w", encoding="utf-8") as restored:
+            restored.write(text)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--workdir", default=os.path.join(ROOT, "build", "mutate"))
@@ -122,11 +151,7 @@ def main():
 
     source = os.path.join(args.workdir, "src")
     build = os.path.join(args.workdir, "build")
-    for item in tracked_files():
-        target = os.path.join(source, item)
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        if not os.path.exists(target) or not filecmp.cmp(os.path.join(ROOT, item), target, shallow=False):
-            shutil.copy2(os.path.join(ROOT, item), target)
+    copy_tracked(source)
     configured = run(["cmake", "-S", source, "-B", build, "-DCMAKE_BUILD_TYPE=Release"], args.workdir)
     if configured.returncode != 0:
         print(configured.stdout)
@@ -140,52 +165,59 @@ def main():
     if args.only:
         mutants = [m for m in mutants if m["name"] in args.only]
     version = re.search(r"project\(numex VERSION (\S+)", open(os.path.join(ROOT, "CMakeLists.txt")).read()).group(1)
-    if any(m["file"].startswith("web/") for m in mutants):
+    # The page's mutants have a copy of their own and run beside the others:
+    # their tests mostly wait on the browser, while the others keep both
+    # cores busy building and testing.
+    page_source = os.path.join(args.workdir, "page-src")
+    page_mutants = [m for m in mutants if m["file"].startswith("web/")]
+    if page_mutants:
         if not os.path.isdir(os.path.join(args.web_build, "npm", "node_modules")):
             print("mutate: the page's mutants need the web build in %s (cmake --workflow --preset web)" % args.web_build)
             return 1
-        page_baseline = page_test(source, args.web_build, args.workdir, version)
+        copy_tracked(page_source)
+        page_baseline = page_test(page_source, args.web_build, args.workdir, version)
         if page_baseline is not None:
             print("mutate: the unmutated page fails at %s; nothing to measure" % page_baseline)
             return 1
-    problems = 0
-    killed = survived = equivalent = 0
+    counts = {"problems": 0, "killed": 0, "survived": 0, "equivalent": 0}
+    lock = threading.Lock()
+
+    def judge(mutant, verdict):
+        with lock:
+            if verdict is not None and verdict.startswith("TABLE"):
+                print(verdict)
+                counts["problems"] += 1
+            elif mutant["equivalent"] is not None:
+                counts["equivalent"] += 1
+                if verdict is None:
+                    print("equivalent %s (survives: %s)" % (mutant["name"], mutant["equivalent"]))
+                else:
+                    print("NOTE %s is marked equivalent but %s catches it: remove the mark" % (mutant["name"], verdict))
+            elif verdict is None:
+                counts["survived"] += 1
+                counts["problems"] += 1
+                print("SURVIVED %s: %s: %r -> %r" % (mutant["name"], mutant["file"], mutant["find"], mutant["replace"]))
+            else:
+                counts["killed"] += 1
+                print("killed %s by %s" % (mutant["name"], verdict))
+            sys.stdout.flush()
+
+    def page_queue():
+        for mutant in page_mutants:
+            judge(mutant, plant_and_test(mutant, page_source, lambda: page_test(
+                page_source, args.web_build, args.workdir, version)))
+
+    beside = threading.Thread(target=page_queue)
+    beside.start()
     for mutant in mutants:
-        path = os.path.join(source, mutant["file"])
-        with open(path, encoding="utf-8") as original:
-            text = original.read()
-        if text.count(mutant["find"]) != 1:
-            print("TABLE %s: the text to replace occurs %d times in %s" % (
-                mutant["name"], text.count(mutant["find"]), mutant["file"]))
-            problems += 1
-            continue
-        with open(path, "w", encoding="utf-8") as planted:
-            planted.write(text.replace(mutant["find"], mutant["replace"]))
-        try:
-            if mutant["file"].startswith("web/"):
-                verdict = page_test(source, args.web_build, args.workdir, version)
-            else:
-                verdict = build_and_test(build, args.timeout)
-        finally:
-            with open(path, "w", encoding="utf-8") as restored:
-                restored.write(text)
-        if mutant["equivalent"] is not None:
-            equivalent += 1
-            if verdict is None:
-                print("equivalent %s (survives: %s)" % (mutant["name"], mutant["equivalent"]))
-            else:
-                print("NOTE %s is marked equivalent but %s catches it: remove the mark" % (mutant["name"], verdict))
-        elif verdict is None:
-            survived += 1
-            problems += 1
-            print("SURVIVED %s: %s: %r -> %r" % (mutant["name"], mutant["file"], mutant["find"], mutant["replace"]))
-        else:
-            killed += 1
-            print("killed %s by %s" % (mutant["name"], verdict))
+        if not mutant["file"].startswith("web/"):
+            judge(mutant, plant_and_test(mutant, source, lambda: build_and_test(build, args.timeout)))
+    beside.join()
     build_and_test(build, args.timeout)  # leave the work build unmutated
     print("mutate: %d killed / %d not equivalent, %d survived, %d marked equivalent, %.0f s" % (
-        killed, killed + survived, survived, equivalent, time.monotonic() - started))
-    return 1 if problems else 0
+        counts["killed"], counts["killed"] + counts["survived"], counts["survived"], counts["equivalent"],
+        time.monotonic() - started))
+    return 1 if counts["problems"] else 0
 
 
 if __name__ == "__main__":

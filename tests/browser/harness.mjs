@@ -208,14 +208,20 @@ export function version() {
 
 // Collects the problems of a run of tests: `check(ok, what)` records `what`
 // (text, or a function that makes it, perhaps asynchronously) when `ok` is
-// false, and returns `ok`.
-export function problems() {
+// false, and returns `ok`. With `stopAtFirst`, a failed check also throws a
+// Stop, which ends the test that made it.
+export class Stop extends Error {}
+
+export function problems({ stopAtFirst = false } = {}) {
   const found = [];
   return {
     found,
     check(ok, what) {
       if (!ok) {
         found.push(typeof what === 'function' ? Promise.resolve(what()) : what);
+        if (stopAtFirst) {
+          throw new Stop();
+        }
       }
       return ok;
     },

@@ -19,13 +19,15 @@ import { pathToFileURL } from 'node:url';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { openBrowser } from './engines.mjs';
-import { options, serve, goldenCases, version, open, runLinks, linkFor, problems, finish } from './harness.mjs';
+import { options, serve, goldenCases, version, open, runLinks, linkFor, problems, finish, Stop } from './harness.mjs';
 import { keys } from './keys.mjs';
 import * as pageTests from './page.mjs';
 
 const settings = options();
 const stamp = version();
-const { found, check } = problems();
+// With --fail-fast the first failed check ends the run: what the mutation
+// tool needs to know, soonest.
+const { found, check } = problems({ stopAtFirst: Boolean(settings['fail-fast']) });
 const server = await serve(path.resolve(settings.site));
 const base = `${server.origin}/index.html`;
 const browser = await openBrowser(settings.engine, settings.modules);
@@ -53,7 +55,9 @@ async function section(name, run) {
   try {
     counts[name] = await run();
   } catch (error) {
-    check(false, `${name}: ${error.stack}`);
+    if (!(error instanceof Stop)) {
+      found.push(`${name}: ${error.stack}`);
+    }
   }
   console.log(`${settings.engine} ${name}: ${((Date.now() - began) / 1000).toFixed(1)} s`);
   // With --fail-fast (as the mutation tool runs it), the first section
@@ -113,11 +117,11 @@ for (const name of order) {
   await sections[name]();
 }
 for (const error of page.errors) {
-  check(false, error);
+  found.push(error);
 }
 const origins = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name));
 for (const url of origins.filter((u) => !u.startsWith(`${server.origin}/`) && !/^(data|blob):/.test(u))) {
-  check(false, `a request to another origin: ${url}`);
+  found.push(`a request to another origin: ${url}`);
 }
 const engineVersion = browser.version;
 await page.close();
