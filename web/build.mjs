@@ -80,6 +80,11 @@ const SITE_POLICY = `default-src 'none'; script-src 'self' ${sha256(SITE_BOOT)} 
   "form-action 'none'";
 
 
+// The libraries' licences, one after another.
+function licences() {
+  return LICENCES.map(([name, file]) => `${name}:\n\n${read(path.join(settings.modules, file)).trim()}`).join('\n\n');
+}
+
 // The manual page's body, without groff's own title block, for the dialog
 // of the one-file page.
 function manualBody(program) {
@@ -205,11 +210,10 @@ async function buildOneFile() {
   }
   const policy = `default-src 'none'; script-src ${sha256(code)} 'wasm-unsafe-eval'; style-src 'unsafe-inline'; ` +
     "img-src data: blob:; base-uri 'none'; form-action 'none'";
-  const licences = LICENCES.map(([name, file]) => `${name}:\n\n${read(path.join(settings.modules, file)).trim()}`);
   const html = page(policy, `<style>${css}</style>`,
     'This is the one-file page: it works opened from disk, offline. Manual pages: the link beside the arguments.',
     `<script type="module">${code}</script>\n<!--\nThe libraries in this page, and their licences:\n\n` +
-    `${licences.join('\n\n').replaceAll('--', '- -')}\n-->`);
+    `${licences().replaceAll('--', '- -')}\n-->`);
   writeFileSync(path.join(settings.out, oneFileName), html);
   copyFileSync(path.join(settings.out, oneFileName), path.join(site, oneFileName));
 }
@@ -246,8 +250,7 @@ for (const program of PROGRAMS) {
   mkdirSync(path.join(site, 'examples'), { recursive: true });
   copyFileSync(path.join(settings.examples, `${program}.in`), path.join(site, 'examples', `${program}.in`));
 }
-writeFileSync(path.join(site, 'licences.txt'), LICENCES.map(([name, file]) =>
-  `${name}:\n\n${read(path.join(settings.modules, file)).trim()}\n`).join('\n\n'));
+writeFileSync(path.join(site, 'licences.txt'), `${licences()}\n`);
 await buildOneFile();
 
 const first = ['index.html', 'numex.css', ...scripts, `programs/${DEFAULT_PROGRAM}.wasm`];

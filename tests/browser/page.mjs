@@ -359,11 +359,14 @@ export async function layout(page, check, { base, out, engine }) {
         unwrapped: rowsShown.some((row) => row.replace(/\s+/g, ' ') === lastRow.replace(/\s+/g, ' ')),
         stderrScrolls: getComputedStyle(stderr).overflowX,
         frameScrolls: getComputedStyle(document.querySelector('.terminal-frame')).overflowX,
+        // When the terminal is wider than its frame, a line under it says so.
+        wideSaid: (document.getElementById('terminal').scrollWidth >
+          document.querySelector('.terminal-frame').clientWidth) === !document.getElementById('wide-hint').hidden,
       };
     });
     check(widths.page <= 0, `${name}: the page is ${widths.page} px wider than the screen`);
     check(widths.unwrapped, `${name}: the terminal wraps the trace's last row`);
-    check(widths.stderrScrolls === 'auto' && widths.frameScrolls === 'auto',
+    check(widths.stderrScrolls === 'auto' && widths.frameScrolls === 'auto' && widths.wideSaid,
       `${name}: a wide table does not scroll sideways: ${JSON.stringify(widths)}`);
   }
   await page.viewport({ width: 1280, height: 800 });

@@ -227,7 +227,7 @@ async function execute(name, args, read, inputText, done = () => {}) {
 function runAtTerminal() {
   const started = execute(program(), words(page.args.value), (count) => terminal.read(count),
     () => terminal.typedInput());
-  terminal.textarea?.focus({ preventScroll: true });
+  terminal.focus();
   return started;
 }
 
@@ -414,8 +414,10 @@ async function start() {
       terminal.typeAhead(data.replace(/^[\r\n]/, ''));
     },
     onInterrupt: stop,
+    onWide: (wider) => {
+      $('wide-hint').hidden = !wider;
+    },
   });
-  terminal.textarea = $('terminal').querySelector('textarea');
   wire();
   setProgram(program());
   if (!followLink()) {

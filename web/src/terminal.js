@@ -45,7 +45,8 @@ export class TerminalView {
     return view;
   }
 
-  constructor(element, { onIdleKey, onInterrupt }) {
+  // `onWide(wider)` hears whether the terminal is now wider than its frame.
+  constructor(element, { onIdleKey, onInterrupt, onWide = () => {} }) {
     this.element = element;
     this.term = new Terminal({
       convertEol: true,
@@ -63,6 +64,7 @@ export class TerminalView {
     this.term.onData((data) => this.typed(data));
     this.onIdleKey = onIdleKey;
     this.onInterrupt = onInterrupt;
+    this.onWide = onWide;
     this.widest = 0; // the widest line written, in columns
     this.column = 0; // where the cursor is on its line
     this.reset();
@@ -82,6 +84,7 @@ export class TerminalView {
     if (cols > proposed.cols) {
       this.element.style.width = `${Math.ceil((this.element.clientWidth * cols) / proposed.cols)}px`;
     }
+    this.onWide(cols > proposed.cols);
     if (cols !== this.term.cols || proposed.rows !== this.term.rows) {
       this.term.resize(cols, proposed.rows);
     }
@@ -97,8 +100,10 @@ export class TerminalView {
     this.pendingError = ''; // the start of a line of standard error
   }
 
+  // The keyboard to the terminal, without scrolling the page to it: on a
+  // phone the program's name and the page's header stay in view.
   focus() {
-    this.term.focus();
+    this.term.textarea?.focus({ preventScroll: true });
   }
 
   // A run of `program` starts: the command line, as a shell shows it.
@@ -188,11 +193,7 @@ export class TerminalView {
       this.waiting = { count, resolve };
       const ahead = this.ahead;
       this.ahead = '';
-      for (const character of ahead) {
-        if (this.running) {
-          this.key(character);
-        }
-      }
+      this.keys(ahead);
       this.deliver();
     });
   }
@@ -236,6 +237,11 @@ export class TerminalView {
       this.ahead += data; // after keys that wait for the first read, in their order
       return;
     }
+    this.keys(data);
+  }
+
+  // Each key, until one of them (Ctrl-C) stops the run.
+  keys(data) {
     for (const character of data) {
       if (this.running) {
         this.key(character);
