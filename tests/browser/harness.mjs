@@ -82,10 +82,7 @@ export function linkFor(base, { program, args = '', input }) {
   if (args !== '') {
     fields.push(`args=${encode(Buffer.from(args))}`);
   }
-  const bytes = Buffer.from(input);
-  if (bytes.length > 0) {
-    fields.push(`input=${encode(bytes)}`);
-  }
+  fields.push(`input=${encode(Buffer.from(input))}`); // even empty: a run, not the program waiting
   return `${base}#${fields.join('&')}`;
 }
 

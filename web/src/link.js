@@ -1,5 +1,8 @@
 // link: share links that open the page with a program, its arguments and
-// its input filled in, and run it once.
+// its input filled in, and run it once. A link with no input field, as a
+// teacher writes one by hand (#program=rootstep), opens the program at the
+// terminal instead, waiting for the student to type; an input field, even
+// an empty one (input=), runs on that input.
 //
 // The fragment is URL-encoded form data with the keys program, args and
 // input, for example
@@ -49,7 +52,8 @@ function decodeText(text, key) {
 
 // What a location's hash asks for:
 //   null                       no link (nothing, or an anchor such as #iteration);
-//   { program, args, input }   a run: input is a Uint8Array;
+//   { program, args, input }   a run: input is a Uint8Array, or null when
+//                              the link has no input field;
 //   { problem }                a link that cannot be decoded, or that names
 //                              no program of `programs`, said in words.
 export function readLink(hash, programs) {
@@ -71,7 +75,7 @@ export function readLink(hash, programs) {
     return {
       program,
       args: decodeText(fields.get('args') ?? '', 'args'),
-      input: decodeBytes(fields.get('input') ?? ''),
+      input: fields.has('input') ? decodeBytes(fields.get('input')) : null,
     };
   } catch (error) {
     if (error instanceof LinkError) {
@@ -98,9 +102,9 @@ export function makeLink(base, { program, args, input }) {
   if (args !== '') {
     fields.push(`args=${encodeBytes(encoder.encode(args))}`);
   }
-  if (bytes.length > 0) {
-    fields.push(`input=${encodeBytes(bytes)}`);
-  }
+  // Even an empty input is written: a link with no input field opens the
+  // program at the terminal instead of repeating the run.
+  fields.push(`input=${encodeBytes(bytes)}`);
   url.hash = fields.join('&');
   return url.href;
 }

@@ -337,6 +337,10 @@ function followLink() {
   }
   setProgram(link.program);
   setArgs(link.args);
+  if (link.input === null) {
+    runAtTerminal();
+    return true;
+  }
   setInput(link.input);
   page.whole.open = true;
   runWhole();

@@ -2,31 +2,34 @@
 // usual line discipline, so that a program's dialogue goes as it does there.
 //
 // What is typed is echoed and edited locally until Enter sends the line to
-// the program: Backspace erases a character, Ctrl-U the line, Ctrl-D at the
-// start of a line ends the input (elsewhere it sends the line without a line
-// end), Ctrl-C stops the run. Other control characters, the escape sequences
-// of the arrow keys among them, go into the line as a console's would, and
-// are echoed as ^X; the program then says what to do instead. Lines typed
-// before the program asks are kept until it reads. Keys typed when no
-// program runs are not lost: the page starts the program again and they
-// go to it.
+// the program (the rules are line.js's). The terminal widget only shows:
+// the keyboard's events on its hidden text field are taken here before it
+// sees them, and that field holds the line being edited, so that whatever
+// a keyboard does to it (a phone's suggestions and corrections, dictation,
+// an input method's composition, a paste) is what the line becomes, and a
+// screen reader reads back what is typed as in any text field. Keys typed
+// when no program runs are not lost: the page starts the program again and
+// they go to it; what is typed before the program first reads is echoed
+// after its prompt.
 //
 // Standard output and standard error appear in the order written. The
 // program's own messages ("rootstep: ...") are red; anything else on
 // standard error, a --trace table, is ordinary text. A line is never
 // wrapped: the terminal grows as wide as its widest line, and its frame
-// scrolls sideways.
+// scrolls sideways. New output is announced to a screen reader in a live
+// region of the terminal's own, cleared at every line typed.
 import { Terminal } from '@xterm/xterm';
 import { FitAddon } from '@xterm/addon-fit';
+import { LineDiscipline, columns, keyData } from './line.js';
 
 const RED = '\x1b[1;31m';
 const DIM = '\x1b[2m';
 const PLAIN = '\x1b[0m';
 const encoder = new TextEncoder();
 
-// Columns a character of the line takes on the screen: a control character
-// is echoed as ^X.
-const columns = (character) => (character.codePointAt(0) < 0x20 ? 2 : 1);
+// Lines of new output announced between two lines typed, as the widget's
+// own live region does.
+const ANNOUNCED_LINES = 20;
 
 // A task boundary, so that setting up the terminal does not hold the page
 // in one long task.
@@ -39,6 +42,7 @@ export class TerminalView {
     const view = new TerminalView(element, handlers);
     await breath();
     view.term.open(element);
+    view.takeKeyboard();
     await breath();
     view.fitWidth();
     new ResizeObserver(() => view.fitWidth()).observe(element.parentElement);
@@ -58,10 +62,6 @@ export class TerminalView {
     });
     this.fit = new FitAddon();
     this.term.loadAddon(this.fit);
-    // Tab moves the focus on, as everywhere else on the page; the programs
-    // take any white space between numbers, so nothing is lost.
-    this.term.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
-    this.term.onData((data) => this.typed(data));
     this.onIdleKey = onIdleKey;
     this.onInterrupt = onInterrupt;
     this.onWide = onWide;
@@ -91,13 +91,70 @@ export class TerminalView {
   }
 
   reset() {
-    this.ahead = ''; // keys typed before the run began, for its first read
-    this.line = []; // the characters of the line being edited
+    this.discipline = new LineDiscipline();
+    this.holding = true; // echo waits for the program's first read, after its prompt
+    this.held = [];
     this.ready = []; // lines sent and not yet read, as bytes
     this.waiting = null; // a read waiting for a line: { count, resolve }
     this.ended = false; // Ctrl-D at the start of a line
     this.sent = []; // everything sent, for a link that repeats the run
     this.pendingError = ''; // the start of a line of standard error
+  }
+
+  // The keyboard's events on the widget's text field come here first, and
+  // go no further: the widget never edits, composes or sends anything.
+  takeKeyboard() {
+    const field = this.term.textarea;
+    this.field = field;
+    this.composing = false;
+    // A phone's keyboard leaves the line as typed: no capitals, corrections,
+    // suggestions' punctuation or spelling marks; its Enter key sends.
+    for (const [name, value] of [['autocapitalize', 'off'], ['autocorrect', 'off'], ['autocomplete', 'off'],
+      ['spellcheck', 'false'], ['enterkeyhint', 'send'], ['inputmode', 'text']]) {
+      field.setAttribute(name, value);
+    }
+    const own = (type, handle) => this.element.addEventListener(type, (event) => {
+      if (event.target === field) {
+        event.stopPropagation();
+        handle(event);
+      }
+    }, true);
+    const none = () => {};
+    own('keydown', (event) => {
+      const data = keyData(event);
+      if (data !== null) {
+        event.preventDefault();
+        this.typed(data);
+      }
+    });
+    own('keypress', none);
+    own('keyup', none);
+    own('compositionstart', () => {
+      this.composing = true;
+    });
+    own('compositionupdate', none);
+    own('compositionend', () => {
+      this.composing = false;
+      this.fromField();
+    });
+    own('beforeinput', (event) => {
+      // A line break in a text field is Enter.
+      if ((event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') && !this.composing) {
+        event.preventDefault();
+        this.typed('\r');
+      }
+    });
+    own('input', () => this.fromField());
+    own('paste', none); // the browser pastes into the field, and its input event follows
+    own('drop', none);
+    // The widget's own live region would be cleared only by keys it sees.
+    this.element.querySelector('.live-region')?.removeAttribute('aria-live');
+    this.announcer = document.createElement('div');
+    this.announcer.className = 'visually-hidden';
+    this.announcer.setAttribute('aria-live', 'polite');
+    this.announced = 0;
+    this.element.after(this.announcer);
+    window.visualViewport?.addEventListener('resize', () => this.keepLineInView());
   }
 
   // The keyboard to the terminal, without scrolling the page to it: on a
@@ -106,7 +163,31 @@ export class TerminalView {
     this.term.textarea?.focus({ preventScroll: true });
   }
 
-  // A run of `program` starts: the command line, as a shell shows it.
+  // On a phone whose keyboard takes part of the screen, the line being
+  // typed stays above it: the page scrolls the cursor's row into the part
+  // of the page that is visible (the visual viewport), if it is not.
+  keepLineInView() {
+    const visual = window.visualViewport;
+    if (!visual || document.activeElement !== this.field) {
+      return;
+    }
+    const buffer = this.term.buffer.active;
+    const row = this.element.querySelectorAll('.xterm-rows > div')[buffer.cursorY + buffer.baseY - buffer.viewportY];
+    if (!row) {
+      return;
+    }
+    const box = row.getBoundingClientRect();
+    const top = visual.offsetTop;
+    const bottom = top + visual.height;
+    if (box.bottom > bottom) {
+      window.scrollBy(0, box.bottom - bottom + 8);
+    } else if (box.top < top) {
+      window.scrollBy(0, box.top - top - 8);
+    }
+  }
+
+  // A run of `program` starts: the command line, as a shell shows it. What
+  // the field holds then (typed when no program ran) is the new run's line.
   begin(program, command) {
     this.reset();
     this.program = program;
@@ -115,17 +196,22 @@ export class TerminalView {
     this.show(`${this.column > 0 ? '\n' : ''}${DIM}$ ${command}${PLAIN}\n`);
   }
 
-  // The run has ended: `said` is the line the terminal writes for it.
+  // The run has ended: `said` is the line the terminal writes for it. A line
+  // left half typed goes with it.
   end(said) {
     this.flushError();
     this.running = false;
     this.waiting = null;
+    this.holding = false;
+    this.held = [];
+    this.setField('');
     this.show(`${this.column > 0 ? '\n' : ''}${DIM}[${said}]${PLAIN}\n`);
   }
 
   // Output of the program, as it comes.
   write(fd, bytes) {
     const text = this.decoders[fd].decode(bytes, { stream: true });
+    this.announce(text);
     if (fd === 1) {
       this.flushError();
       this.show(text);
@@ -152,6 +238,18 @@ export class TerminalView {
     this.show(message ? `${RED}${text}${PLAIN}` : text, text);
   }
 
+  // New output for a screen reader, up to a screenful between lines typed.
+  announce(text) {
+    if (this.announced > ANNOUNCED_LINES) {
+      return;
+    }
+    this.announcer.textContent += text;
+    this.announced += text.split('\n').length - 1;
+    if (this.announced > ANNOUNCED_LINES) {
+      this.announcer.textContent += ' Too much output to announce; the terminal holds it all.';
+    }
+  }
+
   // Input that a whole-input run reads, shown where a console would echo it.
   echo(text) {
     this.show(text);
@@ -166,7 +264,7 @@ export class TerminalView {
       if (character === '\n') {
         column = 0;
       } else {
-        column += 1;
+        column += columns(character);
         widest = Math.max(widest, column);
       }
     }
@@ -180,20 +278,29 @@ export class TerminalView {
     this.term.write(text);
   }
 
-  // Keys typed when no program ran, which started this run: they are taken
-  // as typed once the program first waits for input, after its prompt.
+  erase(width) {
+    this.term.write('\b \b'.repeat(width));
+    this.column = Math.max(0, this.column - width);
+  }
+
+  // Keys typed when no program ran, which started this run: they are typed
+  // now, as the run's first keys.
   typeAhead(data) {
-    this.ahead += data;
+    this.typed(data);
   }
 
   // Standard input: at most `count` bytes of the lines sent, or null once
-  // Ctrl-D has ended the input.
+  // Ctrl-D has ended the input. The first read shows what was typed before
+  // it, after the prompt.
   read(count) {
     return new Promise((resolve) => {
       this.waiting = { count, resolve };
-      const ahead = this.ahead;
-      this.ahead = '';
-      this.keys(ahead);
+      if (this.holding) {
+        this.holding = false;
+        const held = this.held;
+        this.held = [];
+        this.effects(held);
+      }
       this.deliver();
     });
   }
@@ -228,64 +335,88 @@ export class TerminalView {
     this.deliver();
   }
 
+  // Keys, as a terminal sends them (see keyData). When no program runs,
+  // they go to the page, which starts one and types them again.
   typed(data) {
+    if (data === '') {
+      return;
+    }
     if (!this.running) {
       this.onIdleKey(data);
       return;
     }
-    if (this.ahead !== '') {
-      this.ahead += data; // after keys that wait for the first read, in their order
+    this.effects(this.discipline.keys(data));
+    this.syncField();
+  }
+
+  // The field's text, as the browser left it after an edit. When no program
+  // runs, typing starts one (the field keeps the text for it).
+  fromField() {
+    if (!this.running) {
+      if (this.field.value === '') {
+        return;
+      }
+      this.onIdleKey('');
+      if (!this.running) {
+        return;
+      }
+    }
+    this.effects(this.discipline.field(this.field.value, this.field.selectionEnd));
+    // A line the field's text ended (a paste, a dictated line end) leaves
+    // the field with the rest; the caret is left alone while composing.
+    this.syncField();
+  }
+
+  // The field holds the line being edited, with the caret where the line has it.
+  syncField() {
+    if (this.composing || !this.running) {
       return;
     }
-    this.keys(data);
+    this.setField(this.discipline.line, this.discipline.caret);
   }
 
-  // Each key, until one of them (Ctrl-C) stops the run.
-  keys(data) {
-    for (const character of data) {
-      if (this.running) {
-        this.key(character);
-      }
+  setField(text, caret = text.length) {
+    if (this.composing) {
+      return;
+    }
+    if (this.field.value !== text) {
+      this.field.value = text;
+    }
+    if (this.field.selectionStart !== caret || this.field.selectionEnd !== caret) {
+      this.field.setSelectionRange(caret, caret);
     }
   }
 
-  key(character) {
-    const code = character.codePointAt(0);
-    if (character === '\r' || character === '\n') {
-      this.show('\n');
-      this.send(`${this.line.join('')}\n`);
-      this.line = [];
-    } else if (code === 0x7f) {
-      const gone = this.line.pop();
-      if (gone !== undefined) {
-        this.erase(columns(gone));
+  // What the line discipline says to do, in order; the echo waits for the
+  // program's first read.
+  effects(list) {
+    for (const effect of list) {
+      if (!this.running) {
+        return;
       }
-    } else if (code === 0x15) {
-      // Ctrl-U: the whole line
-      this.erase(this.line.reduce((sum, c) => sum + columns(c), 0));
-      this.line = [];
-    } else if (code === 0x04) {
-      // Ctrl-D: the line as it is, or the end of the input
-      if (this.line.length === 0) {
+      if (effect.send !== undefined) {
+        this.send(effect.send);
+        this.announcer.textContent = '';
+        this.announced = 0;
+      } else if (effect.end) {
         this.ended = true;
         this.deliver();
+      } else if (effect.interrupt) {
+        if (this.holding) {
+          this.holding = false; // ^C shows after what was typed before it
+          this.effects(this.held.splice(0));
+        }
+        this.running = false;
+        this.onInterrupt();
+      } else if (this.holding) {
+        this.held.push(effect);
+      } else if (effect.erase !== undefined) {
+        this.erase(effect.erase);
       } else {
-        this.send(this.line.join(''));
-        this.line = [];
+        this.show(effect.echo);
       }
-    } else if (code === 0x03) {
-      this.show('^C\n');
-      this.running = false;
-      this.onInterrupt();
-    } else {
-      this.line.push(character);
-      this.show(code < 0x20 ? `^${String.fromCharCode(code + 0x40)}` : character);
     }
-  }
-
-  erase(width) {
-    this.term.write('\b \b'.repeat(width));
-    this.column = Math.max(0, this.column - width);
+    this.keepLineInView();
   }
 
   // The input typed in this run, as text.

@@ -1,0 +1,173 @@
+// The terminal's line discipline as tables: what a keyboard sends in, what
+// the screen then shows and what the program reads. Every case checks the
+// one rule that matters most: each line the program reads is, character for
+// character, the line the screen showed when it was sent.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { LineDiscipline, columns, keyData, visible } from '../../web/src/line.js';
+
+// The screen of a terminal that is only written to and erased from, as
+// cells: a wide character takes two columns, a combining mark none.
+function screenOf(effects) {
+  const lines = [[]];
+  const problems = [];
+  for (const effect of effects) {
+    const cells = lines.at(-1);
+    if (effect.echo !== undefined) {
+      for (const character of effect.echo) {
+        if (character === '\n') {
+          lines.push([]);
+        } else if (columns(character) === 0 && lines.at(-1).length > 0) {
+          lines.at(-1).at(-1).text += character;
+        } else {
+          lines.at(-1).push({ text: character, width: columns(character) });
+        }
+      }
+    } else if (effect.erase !== undefined) {
+      let left = effect.erase;
+      while (left > 0 && cells.length > 0) {
+        left -= cells.pop().width;
+      }
+      if (left !== 0) {
+        problems.push(`an erase of ${effect.erase} columns left ${-left} of a character`);
+      }
+    }
+  }
+  return { lines: lines.map((cells) => cells.map((cell) => cell.text).join('')), problems };
+}
+
+// Runs steps [['keys', data] | ['field', text, caret]] on a fresh line.
+function play(steps) {
+  const line = new LineDiscipline();
+  const effects = [];
+  for (const [kind, text, caret] of steps) {
+    effects.push(...(kind === 'keys' ? line.keys(text) : line.field(text, caret)));
+  }
+  const sent = effects.filter((e) => e.send !== undefined).map((e) => e.send);
+  return { line, effects, sent, screen: screenOf(effects) };
+}
+
+const CASES = [
+  { name: 'keys typed and Enter', steps: [['keys', '1.5 2 0.0001\r']], sent: ['1.5 2 0.0001\n'],
+    screen: ['1.5 2 0.0001', ''] },
+  { name: 'Backspace mends a typing mistake', steps: [['keys', '1.55\x7f 2\r']], sent: ['1.5 2\n'], screen: ['1.5 2', ''] },
+  { name: 'Backspace erases both columns of a control character\'s ^X', steps: [['keys', '1\x18\x7f2\r']],
+    sent: ['12\n'], screen: ['12', ''] },
+  { name: 'Ctrl-U erases the whole line, escape sequences too', steps: [['keys', '9\x1b[D9\x15'], ['keys', '1\r']],
+    sent: ['1\n'], screen: ['1', ''] },
+  { name: 'an arrow key goes into the line', steps: [['keys', '0.1\x1b[D\r']], sent: ['0.1\x1b[D\n'],
+    screen: ['0.1^[[D', ''] },
+  { name: 'Ctrl-D in mid-line sends the line without a line end, and it stays shown',
+    steps: [['keys', '1 2\x04']], sent: ['1 2'], screen: ['1 2'] },
+  { name: 'Backspace after Ctrl-D does not reach back into the sent line', steps: [['keys', '12\x04\x7f3\r']],
+    sent: ['12', '3\n'], screen: ['123', ''] },
+  { name: 'a phone keyboard committing a character at a time', steps: [['field', '1'], ['field', '1 '],
+    ['field', '1 2'], ['field', '1 2 '], ['field', '1 2 0.001'], ['keys', '\r']], sent: ['1 2 0.001\n'],
+  screen: ['1 2 0.001', ''] },
+  { name: 'a word composed letter by letter, then committed with a space', steps: [['field', '2'], ['field', '2 1'],
+    ['field', '2 1.'], ['field', '2 1.5'], ['field', '2 1.5 '], ['keys', '\r']], sent: ['2 1.5 \n'],
+  screen: ['2 1.5 ', ''] },
+  { name: 'dictation: the whole line at once, then its line end', steps: [['field', '1 2 0.001'],
+    ['field', '1 2 0.001\n']], sent: ['1 2 0.001\n'], screen: ['1 2 0.001', ''] },
+  { name: 'an autocorrect replacement of the last word', steps: [['field', '2 1O'], ['field', '2 10'], ['keys', '\r']],
+    sent: ['2 10\n'], screen: ['2 10', ''] },
+  { name: 'the caret moved back and a digit inserted', steps: [['field', '1 0.001'], ['field', '1 2 0.001', 4],
+    ['keys', '\r']], sent: ['1 2 0.001\n'], screen: ['1 2 0.001', ''] },
+  { name: 'a soft keyboard\'s Backspace and forward delete in mid-line', steps: [['field', '1 22 3'],
+    ['field', '1 2 3', 3], ['field', '1  3', 2], ['field', '1 5 3', 3], ['keys', '\r']], sent: ['1 5 3\n'],
+  screen: ['1 5 3', ''] },
+  { name: 'a word deleted, then the rest of the line', steps: [['field', '1 2 0.001'], ['field', '1 2 '], ['field', ''],
+    ['field', '7'], ['keys', '\r']], sent: ['7\n'], screen: ['7', ''] },
+  { name: 'Backspace key at the field\'s caret in mid-line', steps: [['field', '12', 1], ['keys', '\x7f3\r']],
+    sent: ['32\n'], screen: ['32', ''] },
+  { name: 'a paste of several lines', steps: [['field', '2\n1 -2\n2 1\n']], sent: ['2\n', '1 -2\n', '2 1\n'],
+    screen: ['2', '1 -2', '2 1', ''] },
+  { name: 'a paste with Windows line ends, ending mid-line', steps: [['field', '4\r\n-1 1'], ['keys', '\r']],
+    sent: ['4\n', '-1 1\n'], screen: ['4', '-1 1', ''] },
+  { name: 'a paste into the middle of a line', steps: [['field', '1 3'], ['field', '1 2\n3', 4]], sent: ['1 2\n'],
+    screen: ['1 2', '3'], line: '3', caret: 0 },
+  { name: 'a wide character from an input method, erased', steps: [['field', '１'], ['field', ''], ['field', '1'],
+    ['keys', '\r']], sent: ['1\n'], screen: ['1', ''] },
+  { name: 'a combining mark and its letter, erased as one', steps: [['field', 'e\u0301'], ['field', 'e'],
+    ['field', ''], ['keys', '2\r']], sent: ['2\n'], screen: ['2', ''] },
+  { name: 'a control character pasted shows as ^X and is read as it is', steps: [['field', '1\t2'], ['keys', '\r']],
+    sent: ['1\t2\n'], screen: ['1^I2', ''] },
+];
+
+for (const c of CASES) {
+  test(c.name, () => {
+    const { sent, screen, line } = play(c.steps);
+    assert.deepEqual(sent, c.sent);
+    assert.deepEqual(screen.lines, c.screen);
+    assert.deepEqual(screen.problems, []);
+    if (c.line !== undefined) {
+      assert.equal(line.line, c.line);
+      assert.equal(line.caret, c.caret);
+    }
+    // What was read is what was shown: each line the program read whole
+    // ends a line of the screen, drawn as the line's characters are drawn
+    // (after what Ctrl-D sent before it on the same line, if anything).
+    const whole = sent.filter((text) => text.endsWith('\n'));
+    for (const text of whole) {
+      assert.ok(screen.lines.some((shown) => shown.endsWith(visible(text.slice(0, -1)))),
+        `${JSON.stringify(text)} was not shown`);
+    }
+  });
+}
+
+test('Ctrl-D at the start of a line ends the input and sends nothing', () => {
+  const { effects, sent } = play([['keys', '\x04']]);
+  assert.deepEqual(sent, []);
+  assert.deepEqual(effects, [{ end: true }]);
+});
+
+test('Ctrl-C stops the run: ^C is shown, the line and the keys after it go nowhere', () => {
+  const { effects, sent, screen } = play([['keys', '1.5\x03 2\r']]);
+  assert.deepEqual(sent, []);
+  assert.deepEqual(effects.at(-1), { interrupt: true });
+  assert.deepEqual(screen.lines, ['1.5^C', '']);
+});
+
+// Keys as the browser reports them, and the bytes a terminal sends for them;
+// null where the browser's own work is to be done.
+const KEYS = [
+  [{ key: 'Enter', keyCode: 13 }, '\r'],
+  [{ key: 'Backspace', keyCode: 8 }, '\x7f'],
+  [{ key: 'Backspace', ctrlKey: true }, '\x08'],
+  [{ key: 'Escape' }, '\x1b'],
+  [{ key: 'ArrowLeft' }, '\x1b[D'],
+  [{ key: 'ArrowUp', shiftKey: true }, '\x1b[1;2A'],
+  [{ key: 'Delete' }, '\x1b[3~'],
+  [{ key: 'F1' }, '\x1bOP'],
+  [{ key: 'F5' }, '\x1b[15~'],
+  [{ key: 'c', ctrlKey: true }, '\x03'],
+  [{ key: 'D', ctrlKey: true, shiftKey: true }, '\x04'],
+  [{ key: 'u', ctrlKey: true }, '\x15'],
+  [{ key: '[', ctrlKey: true }, '\x1b'],
+  [{ key: 'a' }, null],
+  [{ key: '1', shiftKey: false }, null],
+  [{ key: 'Tab' }, null],
+  [{ key: 'v', ctrlKey: true }, null],
+  [{ key: 'C', ctrlKey: true, shiftKey: true }, null],
+  [{ key: 'v', metaKey: true }, null],
+  [{ key: '@', ctrlKey: true, altKey: true }, null],
+  [{ key: 'Unidentified', keyCode: 229 }, null],
+  [{ key: 'Enter', keyCode: 229 }, null],
+  [{ key: 'Enter', keyCode: 13, isComposing: true }, null],
+  [{ key: 'Shift' }, null],
+  [{ key: '1', ctrlKey: true }, null],
+];
+
+test('the bytes of each key', () => {
+  for (const [event, data] of KEYS) {
+    assert.equal(keyData(event), data, JSON.stringify(event));
+  }
+});
+
+test('columns of a character on the screen', () => {
+  const table = [['a', 1], ['\x01', 2], ['\x7f', 2], ['１', 2], ['中', 2], ['한', 2], ['\u0301', 0], ['\u00e9', 1],
+    ['\u2212', 1], ['\u{20000}', 2]];
+  for (const [character, width] of table) {
+    assert.equal(columns(character), width, JSON.stringify(character));
+  }
+});
