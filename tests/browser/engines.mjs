@@ -79,8 +79,16 @@ async function puppeteerBrowser(engine, modules) {
         }
       });
       const keyboard = page.keyboard;
+      let session = null;
       return {
         errors,
+        // Chromium's DevTools protocol, for input as an input method or a
+        // phone's keyboard sends it (Input.imeSetComposition, Input.insertText),
+        // device profiles and the accessibility tree; null in Firefox.
+        cdp: engine === 'chromium' ? async (method, params = {}) => {
+          session ??= await page.createCDPSession();
+          return session.send(method, params);
+        } : null,
         goto: (url) => page.goto(url, { waitUntil: 'load' }),
         evaluate: (fn, ...args) => page.evaluate(fn, ...args),
         waitFor: (fn, arg, timeout = 20000) => page.waitForFunction(fn, { timeout, polling: 20 }, arg).then(() => true),
@@ -149,6 +157,7 @@ async function webkitBrowser(modules) {
       open = true;
       const page = {
         errors: [],
+        cdp: null,
         goto: (url) => driver.get(url),
         evaluate: (fn, ...args) => driver.executeScript(script(fn), ...args),
         waitFor: (fn, arg, timeout = 20000) =>

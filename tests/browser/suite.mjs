@@ -7,11 +7,14 @@
 //   2. the same through the one-file page, opened from disk (file://);
 //   3. the terminal: each program's dialogue typed key by key, starting on
 //      the page as it opens with no click, and each editing key;
-//   4. the page: the first visit, share links, the streams, #status, exit
+//   4. typing through every input path a keyboard has (typing.mjs), and
+//      what a screen reader and a phone's keyboard get;
+//   5. the page: the first visit, share links, the streams, #status, exit
 //      statuses, --help and --version, the examples, the plots, the layout
 //      at desktop and phone size, and loads that fail.
 //
 // With --only goldens, just 1 and 2 (a release's unpacked site and page);
+// with --only a,b,c just the sections named;
 // with --fail-fast 1, the run ends after the first section that fails.
 // Ends with exit status 0 when everything held, 1 otherwise, after listing
 // every problem.
@@ -22,6 +25,7 @@ import { openBrowser } from './engines.mjs';
 import { options, serve, goldenCases, version, open, runLinks, linkFor, problems, finish, Stop } from './harness.mjs';
 import { keys } from './keys.mjs';
 import * as pageTests from './page.mjs';
+import * as typingTests from './typing.mjs';
 
 const settings = options();
 const stamp = version();
@@ -104,14 +108,20 @@ for (const name of ['links', 'streamsShown', 'statusTiming', 'exitStatuses', 'op
   'layout']) {
   sections[name] = () => section(name, () => pageTests[name](page, check, context));
 }
+for (const name of ['handWrittenLinks', 'typing', 'corrections', 'screenReader', 'phone']) {
+  sections[name] = () => section(name, () => typingTests[name](page, check, context));
+}
 // With --fail-fast (as the mutation tool runs it) the sections that are
 // quickest to fail for a slip in the page's own code come first, and the
 // golden cases, which take the longest, last.
-const order = settings['fail-fast']
-  ? ['links', 'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples', 'plots', 'layout',
-    'loadFailures', 'siteFromDisk', 'firstVisit', 'keys', 'goldens']
-  : ['goldens', 'firstVisit', 'keys', 'links', 'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons',
-    'examples', 'plots', 'layout', 'loadFailures', 'siteFromDisk'];
+// With --only a,b the sections named, in that order.
+const order = settings.only ? settings.only.split(',') : settings['fail-fast']
+  ? ['links', 'handWrittenLinks', 'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples',
+    'plots', 'layout', 'loadFailures', 'siteFromDisk', 'firstVisit', 'keys', 'screenReader', 'corrections', 'phone',
+    'typing', 'goldens']
+  : ['goldens', 'firstVisit', 'keys', 'handWrittenLinks', 'typing', 'corrections', 'screenReader', 'phone', 'links',
+    'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples', 'plots', 'layout', 'loadFailures',
+    'siteFromDisk'];
 await open(page, base);
 for (const name of order) {
   await sections[name]();
@@ -127,9 +137,14 @@ const engineVersion = browser.version;
 await page.close();
 await browser.close();
 await server.close();
+if (settings.only) {
+  await finish(`browser tests in ${engineVersion}`, found, `${order.join(', ')}: held`);
+}
 await finish(`browser tests in ${engineVersion}`, found,
   `${counts.goldens} golden cases through the site's links and ${counts['one-file goldens'] ?? 0} through the ` +
-  `one-file page, identical; ${counts.keys} typed dialogues and editing keys; links, streams, status, exit ` +
+  `one-file page, identical; ${counts.keys} typed dialogues and editing keys; ${counts.typing} dialogues typed ` +
+  `through every input path and ${counts.corrections} corrections in mid-line, each as the native program gives it; ` +
+  `the screen reader's view (${counts.screenReader}); links written by hand; links, streams, status, exit ` +
   `statuses, ${counts.examples} examples, ${counts.plots} plots, layout and failed loads as a user sees them; ` +
   `the site opened from disk ${counts.siteFromDisk}; ` +
   `in ${((Date.now() - started) / 1000).toFixed(0)} s`);
