@@ -120,6 +120,8 @@ int fail(const char* program, const char* format, ...)
 int finish_output(const char* program, int status)
 {
     flush_output();
+    // Before standard output is closed, which would hide that it is the console.
+    platform::hold_console_window();
     if (platform::close_output(kOutput) != 0 && !output_failed) {
         output_failed = true;
         output_errno = errno;

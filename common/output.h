@@ -39,7 +39,9 @@ void trace(const char* format, ...) NUMEX_PRINTF(1, 2);
 // standard output) and returns 1, the status for input the program cannot use.
 int fail(const char* program, const char* format, ...) NUMEX_PRINTF(2, 3);
 
-// Ends a run that returns `status`: flushes and closes standard output. When
+// Ends a run that returns `status`: flushes and closes standard output (on
+// Windows, in a console window made for the program alone, after Enter is
+// pressed: see platform::hold_console_window). When
 // status is 0 and the output did not all reach its destination, writes
 // "PROGRAM: cannot write output: REASON" on standard error and returns 1; a
 // failed write to standard error (a trace) also turns status 0 into 1. Any

@@ -10,6 +10,10 @@
 //
 // Windows. The C runtime's _read and _write keep text mode: line ends are
 // written as CR LF and Ctrl-Z (0x1A) typed at the console ends the input.
+// A program started by a double-click has a console window of its own,
+// which Windows closes as the program ends: there the program asks for
+// Enter first, on the console itself, so its bytes on standard output are
+// the same as anywhere else.
 //
 // Browser (NUMEX_BROWSER, an Emscripten build with ASYNCIFY). Standard input
 // comes from the page: the read hook awaits a promise, which suspends the
@@ -25,12 +29,18 @@
 #include <emscripten.h>
 #elif defined(_WIN32)
 #include <io.h>
+#include <windows.h>
 #else
 #include <poll.h>
 #include <unistd.h>
 #endif
 
 namespace numex::platform {
+
+bool console_made_for_program(unsigned long console_processes, bool input_is_console, bool output_is_console)
+{
+    return console_processes == 1 && input_is_console && output_is_console;
+}
 
 #if defined(NUMEX_BROWSER)
 
@@ -67,6 +77,8 @@ int close_output(int)
     return 0;
 }
 
+void hold_console_window() {}
+
 #elif defined(_WIN32)
 
 std::ptrdiff_t read_some(int fd, char* into, std::size_t count)
@@ -90,6 +102,43 @@ int write_all(int fd, const char* from, std::size_t count)
 int close_output(int fd)
 {
     return _close(fd);
+}
+
+void hold_console_window()
+{
+    DWORD processes[2];
+    DWORD mode = 0;
+    const bool input_is_console = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+    const bool output_is_console = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+    if (!console_made_for_program(GetConsoleProcessList(processes, 2), input_is_console, output_is_console)) {
+        return;
+    }
+    HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    HANDLE keyboard = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+    if (screen != INVALID_HANDLE_VALUE && keyboard != INVALID_HANDLE_VALUE) {
+        static const wchar_t said[] = L"\nPress Enter to close this window.";
+        DWORD written = 0;
+        WriteConsoleW(screen, said, static_cast<DWORD>(sizeof said / sizeof said[0] - 1), &written, nullptr);
+        // Keys typed ahead (an extra Enter after the last answer) must not
+        // close the window at once.
+        FlushConsoleInputBuffer(keyboard);
+        wchar_t line[64];
+        DWORD got = 0;
+        bool ended = false;
+        while (!ended && ReadConsoleW(keyboard, line, 64, &got, nullptr) && got > 0) {
+            for (DWORD i = 0; i < got; i++) {
+                ended = ended || line[i] == L'\r' || line[i] == L'\n';
+            }
+        }
+    }
+    if (screen != INVALID_HANDLE_VALUE) {
+        CloseHandle(screen);
+    }
+    if (keyboard != INVALID_HANDLE_VALUE) {
+        CloseHandle(keyboard);
+    }
 }
 
 #else
@@ -155,6 +204,8 @@ int close_output(int fd)
 {
     return ::close(fd);
 }
+
+void hold_console_window() {}
 
 #endif
 

@@ -23,6 +23,19 @@ int write_all(int fd, const char* from, std::size_t count);
 // failed write only here).
 int close_output(int fd);
 
+// Whether the program's console window was made for it alone, as Windows
+// makes one for a program started by a double-click: the console's
+// processes are the program only, and both standard input and standard
+// output are that console. Started from a shell (whose process shares the
+// console), with either stream redirected, or with no console, it was not.
+bool console_made_for_program(unsigned long console_processes, bool input_is_console, bool output_is_console);
+
+// On Windows, when the console was made for the program alone, says "Press
+// Enter to close this window." on the console (not on standard output) and
+// waits for Enter, so that the window does not close with the result in it
+// before it is read. Elsewhere, and in every other case, it does nothing.
+void hold_console_window();
+
 } // namespace numex::platform
 
 #endif

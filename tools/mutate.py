@@ -13,9 +13,10 @@ failure, and the file is restored. A mutant is killed when the build or a
 test fails.
 
 A mutant of the page (a file under web/) is planted the same way in a copy
-of its own, WORKDIR/page-src, and the page is built from that copy
-(web/build.mjs, with the programs and npm packages of the web build, which
-it does not change) and tested in Chromium by the copy's
+of its own, WORKDIR/page-src: the copy's tables of the page's logic
+(tests/page, under node --test) run first; then the page is built from that
+copy (web/build.mjs, with the programs and npm packages of the web build,
+which it does not change) and tested in Chromium by the copy's
 tests/browser/suite.mjs, which stops at its first failed check; the
 unmutated page must pass there first. The page's mutants run one at a time
 beside the others. The run fails (exit 1) when a mutant survives that the table does
@@ -93,7 +94,12 @@ def build_and_test(build, timeout):
 
 
 def page_test(source, web_build, workdir, version):
-    """None when the page built from `source` passes its tests in Chromium, else what failed."""
+    """None when the page built from `source` passes its tables under node --test and its tests in
+    Chromium, else what failed."""
+    tables = run(["node", "--test", os.path.join(source, "tests", "page")], source, timeout=120)
+    if tables.returncode != 0:
+        failed = re.search(r"^not ok \d+ - (.{0,100})", tables.stdout, re.MULTILINE)
+        return "page tables: %s" % (failed.group(1) if failed else "failed")
     out = os.path.join(workdir, "page")
     modules = os.path.join(web_build, "npm", "node_modules")
     made = run(["node", os.path.join(source, "web", "build.mjs"), "--web", os.path.join(source, "web"),

@@ -40,11 +40,14 @@ const TYPES = {
   '.in': 'text/plain; charset=utf-8',
 };
 
-// The site on a free port of 127.0.0.1: { origin, refuse(pattern), close() }.
-// While `refuse` holds a pattern, a request for a path that matches it is
-// cut off without an answer, as when the connection to the site is lost.
+// The site on a free port of 127.0.0.1: { origin, refuse(pattern),
+// missing(pattern), close() }. While `refuse` holds a pattern, a request for
+// a path that matches it is cut off without an answer, as when the
+// connection to the site is lost; while `missing` does, it is answered 404
+// Not Found, as by a site that lacks the file.
 export function serve(site) {
   let refused = null;
+  let lacking = null;
   const server = createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
     if (refused && refused.test(name)) {
@@ -52,7 +55,7 @@ export function serve(site) {
       return;
     }
     const file = path.join(site, name);
-    if (!file.startsWith(site) || !existsSync(file) || statSync(file).isDirectory()) {
+    if (!file.startsWith(site) || !existsSync(file) || statSync(file).isDirectory() || lacking?.test(name)) {
       response.writeHead(404, { 'Content-Type': 'text/plain' });
       response.end('not found');
       return;
@@ -66,6 +69,9 @@ export function serve(site) {
         origin: `http://127.0.0.1:${server.address().port}`,
         refuse(pattern) {
           refused = pattern;
+        },
+        missing(pattern) {
+          lacking = pattern;
         },
         close: () => new Promise((done) => server.close(done)),
       });

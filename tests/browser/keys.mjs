@@ -3,6 +3,7 @@
 // answer is typed, and each editing key of the console's line discipline.
 // The first case types its answers on the page as it opens, with no click.
 import { screen, screenEndsWith, streams, waitForStatus } from './harness.mjs';
+import { inPage } from './typing.mjs';
 
 const ROOT_LINES = 'the solution is 1.879385 \nthe steps used are 5 \n';
 const ROOTSTEP_OUT = `input x0 x1 epsi\n${ROOT_LINES}`;
@@ -14,7 +15,9 @@ const ENDED = (status) => `[exit status ${status}; press Enter to run again]`;
 // the steps, and what the run must end with: the screen's last text, the
 // standard output and the exit status. A step is [kind, text]: 'type'
 // types the text, 'press' presses a key, 'wait' waits for the screen to end
-// with the text while the program waits for input.
+// with the text while the program waits for input, 'sleep' waits so many
+// ms, 'burst' makes typing.mjs's keyboard steps in the page with no pause
+// between them, faster than any driver sends keys.
 export const CASES = [
   {
     name: 'eigpair at the first visit, typed with no click',
@@ -104,6 +107,43 @@ export const CASES = [
     stdout: ROOTSTEP_OUT,
     status: '0',
   },
+  {
+    name: 'Ctrl-D when nothing runs starts nothing',
+    program: 'rootstep',
+    fresh: 'none',
+    steps: [['press', 'Control+D'], ['sleep', 600]],
+    screen: `${ROOT_LINES}${ENDED(0)}`,
+    stdout: ROOTSTEP_OUT,
+    status: '0',
+  },
+  {
+    name: 'keys typed at once after the key that started the run follow it, before the program first reads',
+    program: 'rootstep',
+    fresh: 'none',
+    steps: [['burst', [['key', 'ArrowUp'], ['dictate', '1.5 2 0.0001'], ['enter']]]],
+    screen: 'input x0 x1 epsi\n^[[A1.5 2 0.0001\nrootstep: the starting point x0 must be a number, not "\\x1b[A1.5"; ' +
+      `arrow keys do not edit here; use Backspace\n${ENDED(1)}`,
+    stdout: 'input x0 x1 epsi\n',
+    status: '1',
+  },
+  {
+    name: 'Backspace erases both columns of a control character\'s ^X',
+    program: 'rootstep',
+    steps: [['wait', 'input x0 x1 epsi'], ['type', '1.5'], ['press', 'Control+X'], ['wait', '1.5^X'],
+      ['press', 'Backspace'], ['type', ' 2 0.0001\n']],
+    screen: `input x0 x1 epsi\n1.5 2 0.0001\n${ROOT_LINES}${ENDED(0)}`,
+    stdout: ROOTSTEP_OUT,
+    status: '0',
+  },
+  {
+    name: 'Ctrl-U erases every column of a line with control characters',
+    program: 'rootstep',
+    steps: [['wait', 'input x0 x1 epsi'], ['type', '9'], ['press', 'Control+X'], ['press', 'ArrowLeft'],
+      ['wait', '9^X^[[D'], ['press', 'Control+U'], ['type', '1.5 2 0.0001\n']],
+    screen: `input x0 x1 epsi\n1.5 2 0.0001\n${ROOT_LINES}${ENDED(0)}`,
+    stdout: ROOTSTEP_OUT,
+    status: '0',
+  },
 ];
 
 // Starts `program` afresh at the terminal, with the arguments `args`, as a
@@ -169,6 +209,10 @@ export async function keys(page, check, { base }) {
         }
       } else if (kind === 'type') {
         await typeLines(page, text);
+      } else if (kind === 'sleep') {
+        await new Promise((resolve) => setTimeout(resolve, text));
+      } else if (kind === 'burst') {
+        await page.evaluate(inPage, text, -1);
       } else {
         await page.press(text);
       }

@@ -204,7 +204,17 @@ export async function loadFailures(page, check, { server, base }) {
   check(await screenEndsWith(page, `${notice}]`, 3000),
     async () => `a program that cannot be loaded: the terminal ends ${JSON.stringify((await screen(page)).slice(-300))}`);
   server.refuse(null);
-  await page.click('#again');
+  // A site that lacks a program's file: the server's answer is what the page says.
+  server.missing(/rootstep\.wasm$/);
+  await page.click('input[name="program"][value="rootstep"]');
+  await waitForStatus(page, 15000).catch(() => {});
+  const lacking = await text(page, 'notice');
+  check(await text(page, 'status') === 'not run' &&
+    lacking.startsWith('rootstep could not be loaded (the server answered 404 for programs/rootstep.wasm)'),
+  `a program the site lacks: status "${await text(page, 'status')}", the page says ${JSON.stringify(lacking)}`);
+  server.missing(null);
+  await page.click('input[name="program"][value="quadpanel"]');
+  await screenEndsWith(page, '$ quadpanel');
   await screenEndsWith(page, '$ quadpanel');
   await page.type('4 -1 1');
   await page.press('Enter');
@@ -240,10 +250,27 @@ const EXAMPLES = [
   { program: 'quadpanel', title: 'Panel count sweep', args: '', input: '64 -1 1\n', stdout: '6.283185' },
 ];
 
+const listed = (page) => page.evaluate(() => [...document.querySelectorAll('#examples button')]
+  .map((button) => button.textContent));
+
 export async function examples(page, check) {
   for (const e of EXAMPLES) {
     if (await chosen(page) !== e.program) {
       await page.click(`input[name="program"][value="${e.program}"]`);
+      // The program's own examples replace the last one's.
+      const others = EXAMPLES.filter((x) => x.program !== e.program).map((x) => x.title);
+      const titles = await listed(page);
+      check(!titles.some((title) => others.includes(title)) && new Set(titles).size === titles.length,
+        `examples of ${e.program}: the list is ${JSON.stringify(titles)}`);
+    }
+    if (e.title === 'Panel count sweep') {
+      // Each run of the sweep is shown ending, one after another.
+      await page.evaluate(() => {
+        window.numexStatuses = [];
+        const status = document.getElementById('status');
+        new MutationObserver(() => status.textContent !== '' && window.numexStatuses.push(status.textContent))
+          .observe(status, { childList: true, characterData: true, subtree: true });
+      });
     }
     const index = await page.evaluate((title) => [...document.querySelectorAll('#examples button')]
       .findIndex((button) => button.textContent === title), e.title);
@@ -254,6 +281,13 @@ export async function examples(page, check) {
     if (e.title === 'Panel count sweep') {
       await page.waitFor(() => document.getElementById('plot-note').textContent.startsWith('Each point'), null, 30000)
         .catch(() => {});
+      // Seven runs, m = 1, 2, …, 64, each ended with status 0; the error of the
+      // last against the integral's exact value 2π (quadpanel prints 6.283185).
+      const sweep = await page.evaluate(() => ({ statuses: window.numexStatuses,
+        legend: [...document.querySelectorAll('#legend li')].map((item) => item.textContent) }));
+      check(JSON.stringify(sweep.statuses) === JSON.stringify(Array(7).fill('0')) &&
+        sweep.legend[0] === `|printed − 2π| = ${figure(Math.abs(6.283185 - 2 * Math.PI))} at m 64`,
+      `the panel count sweep: ${JSON.stringify(sweep)}`);
     }
     await waitForStatus(page, 15000).catch(() => {});
     const got = await streams(page);
@@ -295,6 +329,14 @@ const PLOTS = [
 ];
 
 export async function plots(page, check) {
+  // A run that fails draws no plot, even with --trace: its trace is not the iteration's.
+  for (const hash of ['program=rootstep&args=--trace&input=1.5%202%20x', 'program=rootstep&args=--trace%20--bogus&input=']) {
+    await runLinks(page, ['program=rootstep&args=--trace&input=1.5%202%200.0001']);
+    const [failed] = await runLinks(page, [hash]);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    check(failed.status !== '0' && await hidden(page, 'iteration') && await hidden(page, 'to-plot'),
+      `plot after the failed run #${hash} (status ${failed.status}): the iteration's section is shown`);
+  }
   for (const p of PLOTS) {
     const [run] = await runLinks(page, [p.hash]);
     await page.waitFor(() => document.getElementById('plot-note').textContent !== '', null, 10000).catch(() => {});
@@ -326,6 +368,13 @@ export async function layout(page, check, { base, out, engine }) {
   const sizes = [['desktop', { width: 1280, height: 800 }], ['phone', { width: 390, height: 844 }]];
   for (const [name, size] of sizes) {
     await page.viewport(size);
+    // Every line fits: no line says the terminal is wider than its box.
+    await page.goto(`${base}?${name}-narrow#program=rootstep&input=1.5%202%200.0001`);
+    await waitForStatus(page);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    const fits = await page.evaluate(() => ({ hint: !document.getElementById('wide-hint').hidden,
+      wider: document.getElementById('terminal').scrollWidth > document.querySelector('.terminal-frame').clientWidth }));
+    check(!fits.hint && !fits.wider, `${name}: with every line fitting, ${JSON.stringify(fits)}`);
     const inner = await page.evaluate(() => [innerWidth, innerHeight]);
     if (inner[0] !== size.width) {
       console.log(`${engine} ${name}: the narrowest window the engine gives is ${inner[0]}x${inner[1]}`);

@@ -69,8 +69,9 @@ export function stepsFor(kind, lines) {
 
 // Edits in the page, as the browser makes them: the field's text changed at
 // the caret (or the composition, or a range), between the beforeinput and
-// input events a keyboard's edit brings. Runs in the page.
-function inPage(steps, ms) {
+// input events a keyboard's edit brings. Runs in the page; with `ms` below
+// 0 every step is made at once, with no pause between them.
+export function inPage(steps, ms) {
   const field = document.querySelector('#terminal textarea');
   field.focus();
   let composition = null;
@@ -115,10 +116,15 @@ function inPage(steps, ms) {
       }
       fire('keyup', { key: 'Enter', code: 'Enter', keyCode: 13 });
     },
+    key: (key) => fire('keydown', { key }) && fire('keyup', { key }),
     caret: (at) => field.setSelectionRange(at, at),
     softBackspace: () => soft(() => edit(field.selectionStart - 1, field.selectionStart, '', 'deleteContentBackward')),
     replace: ([start, end, text]) => edit(start, end, text, 'insertReplacementText'),
   };
+  if (ms < 0) {
+    steps.forEach(([kind, argument]) => actions[kind](argument));
+    return null;
+  }
   return (async () => {
     for (const [kind, argument] of steps) {
       actions[kind](argument);
@@ -430,5 +436,7 @@ export async function handWrittenLinks(page, check, { base }) {
   const empty = await streams(page);
   check(empty.status === '1' && empty.stderr.startsWith('rootstep: expected three numbers'),
     `the link #program=rootstep&input=: ${JSON.stringify(empty)}`);
+  await page.goto(base); // the next test starts from a fresh page, with no message on the screen
+  await screenEndsWith(page, 'please input matrix size n:');
   return cases.length + 2;
 }

@@ -51,9 +51,23 @@ extern "C" ssize_t __real_read(int fd, void* into, std::size_t count);
 extern "C" ssize_t __real_write(int fd, const void* from, std::size_t count);
 extern "C" int __real_poll(pollfd* fds, nfds_t count, int timeout);
 
+// Reads that return these pieces of input, one per call, before any real
+// read: a short read exactly where a test wants it.
+std::vector<std::string> scripted_reads;
+
 extern "C" ssize_t __wrap_read(int fd, void* into, std::size_t count)
 {
-    return injected(injected_read_errors) ? -1 : __real_read(fd, into, count);
+    if (injected(injected_read_errors)) {
+        return -1;
+    }
+    if (!scripted_reads.empty()) {
+        std::string piece = scripted_reads.front();
+        scripted_reads.erase(scripted_reads.begin());
+        std::size_t size = std::min(count, piece.size());
+        std::memcpy(into, piece.data(), size);
+        return static_cast<ssize_t>(size);
+    }
+    return __real_read(fd, into, count);
 }
 
 extern "C" ssize_t __wrap_write(int fd, const void* from, std::size_t count)
@@ -488,6 +502,29 @@ TEST(TokenReader, TokensCutByBlocksAndChunks)
             EXPECT_EQ(reader.read(after), ReadResult::end_of_input);
             EXPECT_EQ(reader.read(after), ReadResult::end_of_input);
         }
+    }
+}
+
+// A number cut by a short read is one number, whatever the buffer holds past
+// the bytes read: here an earlier, longer read left white space just past a
+// later, shorter one ("33", with " " of "1  2  3" after it), as a large
+// matrix piped in 64 KiB blocks does.
+TEST(TokenReader, NumberCutByAShortReadOverStaleWhiteSpace)
+{
+    for (bool as_float : {false, true}) {
+        SCOPED_TRACE(as_float ? "as floats" : "as doubles");
+        scripted_reads = {"1  2  3\n", "33", "7\n"};
+        numex::TokenReader reader(-1, 64);
+        for (double want : {1.0, 2.0, 3.0, 337.0}) {
+            double d = 0.0;
+            float f = 0.0f;
+            ASSERT_EQ(as_float ? reader.read(f) : reader.read(d), ReadResult::number);
+            EXPECT_EQ(as_float ? static_cast<double>(f) : d, want);
+        }
+        double after = 0.0;
+        scripted_reads = {""};
+        EXPECT_EQ(reader.read(after), ReadResult::end_of_input);
+        scripted_reads.clear();
     }
 }
 
