@@ -61,21 +61,70 @@ const site = path.join(settings.out, 'site');
 const oneFileName = `numex-${settings.version}.html`;
 const read = (file) => readFileSync(file, 'utf8');
 
+// In a frame of another page, the page's compact layout (html.framed) is
+// set by this one classic script in the head of both pages, before anything
+// is drawn, so that nothing moves when the page's own script starts.
+const FRAME_CHECK = "try { if (self !== top) document.documentElement.classList.add('framed'); } " +
+  "catch { document.documentElement.classList.add('framed'); }";
+
 // The site's page starts its script only once it has painted its text, so
 // that a slow connection shows the page before it downloads the terminal and
 // the programs (or after 1.5 s, should the browser not say when it painted).
-// When the script cannot be loaded (offline, or the site opened from disk,
-// where some browsers refuse it) the page says so and what to do. This one
-// inline script is allowed by its hash.
-const SITE_BOOT = 'let started = false; const start = () => { if (!started) { started = true; ' +
-  "import('./numex.js').catch(() => { const notice = document.getElementById('notice'); " +
-  `notice.textContent = 'The script of this page could not be loaded. Opened from disk, this site needs a web server: ` +
-  `open ${oneFileName}, the one-file page, from the same folder instead. On the web, reload the page when you are ` +
-  "connected.'; notice.hidden = false; }); } }; " +
-  "try { new PerformanceObserver((list) => list.getEntriesByName('first-contentful-paint').length && start())" +
-  ".observe({ type: 'paint', buffered: true }); } catch {} setTimeout(start, 1500);";
+// When the script cannot be loaded the page says why, told apart by what it
+// can see, and what works instead: opened from disk (some browsers refuse
+// it there), the one-file page; in a frame that may not load it (a sandbox
+// without the site's own origin, or a request the frame's page blocks), the
+// one-file page or this page in a new tab; offline, a reload when connected.
+// This one inline module is allowed by its hash.
+function boot(oneFile) {
+  let started = false;
+  const say = (text, newTab) => {
+    const notice = document.getElementById('notice');
+    notice.textContent = text;
+    if (newTab) {
+      const link = document.createElement('a');
+      link.href = location.href;
+      link.target = '_blank';
+      link.rel = 'noopener';
+      link.textContent = 'open this page in a new tab';
+      notice.append(' Or ', link, '.');
+    }
+    notice.hidden = false;
+  };
+  const start = () => {
+    if (started) {
+      return;
+    }
+    started = true;
+    import('./numex.js').catch((error) => {
+      let framed = true;
+      try {
+        framed = self !== top;
+      } catch {}
+      if (location.protocol === 'file:') {
+        say(`The script of this page could not be loaded. Opened from disk, this site needs a web server: open ${oneFile}, ` +
+          'the one-file page, from the same folder instead.');
+      } else if (framed || self.origin === 'null') {
+        say(`This page is in a restricted frame (a sandbox, or a page that blocks what the frame loads), where it cannot ` +
+          `load its script. The one-file page, ${oneFile}, works in such a frame.`, true);
+      } else if (navigator.onLine === false) {
+        say(`The script of this page could not be loaded: this device is offline. Reload the page when you are connected ` +
+          `again, or use the one-file page ${oneFile}, which works offline.`);
+      } else {
+        say(`The script of this page could not be loaded (${error.message}). Reload the page; the one-file page ` +
+          `${oneFile} needs no server.`);
+      }
+    });
+  };
+  try {
+    new PerformanceObserver((list) => list.getEntriesByName('first-contentful-paint').length && start())
+      .observe({ type: 'paint', buffered: true });
+  } catch {}
+  setTimeout(start, 1500);
+}
+const SITE_BOOT = `(${boot})(${JSON.stringify(oneFileName)});`;
 const sha256 = (text) => `'sha256-${createHash('sha256').update(text).digest('base64')}'`;
-const SITE_POLICY = `default-src 'none'; script-src 'self' ${sha256(SITE_BOOT)} 'wasm-unsafe-eval'; ` +
+const SITE_POLICY = `default-src 'none'; script-src 'self' ${sha256(FRAME_CHECK)} ${sha256(SITE_BOOT)} 'wasm-unsafe-eval'; ` +
   "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; connect-src 'self'; base-uri 'none'; " +
   "form-action 'none'";
 
@@ -208,9 +257,10 @@ async function buildOneFile() {
       throw new Error(`the one-file page's ${what} holds ${text.match(closing)[0]}, which would end it early`);
     }
   }
-  const policy = `default-src 'none'; script-src ${sha256(code)} 'wasm-unsafe-eval'; style-src 'unsafe-inline'; ` +
+  const policy = `default-src 'none'; script-src ${sha256(FRAME_CHECK)} ${sha256(code)} 'wasm-unsafe-eval'; ` +
+    "style-src 'unsafe-inline'; " +
     "img-src data: blob:; base-uri 'none'; form-action 'none'";
-  const html = page(policy, `<style>${css}</style>`,
+  const html = page(policy, `<script>${FRAME_CHECK}</script>\n<style>${css}</style>`,
     'This is the one-file page: it works opened from disk, offline. Manual pages: the link beside the arguments.',
     `<script type="module">${code}</script>\n<!--\nThe libraries in this page, and their licences:\n\n` +
     `${licences().replaceAll('--', '- -')}\n-->`);
@@ -240,7 +290,7 @@ mkdirSync(path.join(site, 'programs'), { recursive: true });
 const scripts = await buildSite();
 const manualLinks = PROGRAMS.map((p) => `<a href="man/${p}.html">${p}</a>`).join(', ');
 writeFileSync(path.join(site, 'index.html'), page(SITE_POLICY,
-  `<link rel="stylesheet" href="numex.css">\n<script type="module">${SITE_BOOT}</script>`,
+  `<script>${FRAME_CHECK}</script>\n<link rel="stylesheet" href="numex.css">\n<script type="module">${SITE_BOOT}</script>`,
   `Manual pages: ${manualLinks}. <a href="${oneFileName}" download>The whole page as one file</a> ` +
   `(${oneFileName}), which works opened from disk, offline.`, ''));
 for (const program of PROGRAMS) {

@@ -12,6 +12,7 @@
 //   const browser = await openBrowser('firefox', modules);
 //   const page = await browser.page({ width: 1280, height: 800 });
 //   await page.goto(url); await page.evaluate((a) => ..., a); await page.press('Control+D');
+//   await page.inFrame('iframe#f', () => document.title); await page.clickInFrame('iframe#f', '#terminal');
 //
 // Keys and clicks are real input events of the engine, as a user's are.
 import { spawn } from 'node:child_process';
@@ -93,6 +94,9 @@ async function puppeteerBrowser(engine, modules) {
         evaluate: (fn, ...args) => page.evaluate(fn, ...args),
         waitFor: (fn, arg, timeout = 20000) => page.waitForFunction(fn, { timeout, polling: 20 }, arg).then(() => true),
         click: (selector) => page.click(selector),
+        // The same in the document of the frame that `frame` selects.
+        inFrame: async (frame, fn, ...args) => (await (await page.$(frame)).contentFrame()).evaluate(fn, ...args),
+        clickInFrame: async (frame, selector) => (await (await page.$(frame)).contentFrame()).click(selector),
         type: (text) => keyboard.type(text, { delay: 5 }),
         async press(keys) {
           const names = keys.split('+');
@@ -145,6 +149,15 @@ async function webkitBrowser(modules) {
     Escape: Key.ESCAPE,
   };
   const script = (fn) => `return (${fn}).apply(null, arguments)`;
+  // Runs `act` in the frame that the selector `frame` finds, then returns to the page.
+  const inFrame = async (frame, act) => {
+    await driver.switchTo().frame(await driver.findElement(By.css(frame)));
+    try {
+      return await act();
+    } finally {
+      await driver.switchTo().defaultContent();
+    }
+  };
   let open = false;
   return {
     engine: 'webkit',
@@ -163,6 +176,8 @@ async function webkitBrowser(modules) {
         waitFor: (fn, arg, timeout = 20000) =>
           poll(() => driver.executeScript(script(fn), arg), timeout, `the page: ${String(fn).slice(0, 120)}`),
         click: async (selector) => (await driver.findElement(By.css(selector))).click(),
+        inFrame: (frame, fn, ...args) => inFrame(frame, () => driver.executeScript(script(fn), ...args)),
+        clickInFrame: (frame, selector) => inFrame(frame, async () => (await driver.findElement(By.css(selector))).click()),
         type: (text) => driver.actions().sendKeys(text).perform(),
         async press(combination) {
           const names = combination.split('+');

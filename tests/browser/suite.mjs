@@ -11,7 +11,9 @@
 //      what a screen reader and a phone's keyboard get;
 //   5. the page: the first visit, share links, the streams, #status, exit
 //      statuses, --help and --version, the examples, the plots, the layout
-//      at desktop and phone size, and loads that fail.
+//      at desktop and phone size, and loads that fail;
+//   6. where a course puts it: frames of a course page on another origin,
+//      the one-file page as an uploaded file, the embed code (frames.mjs).
 //
 // With --only goldens, just 1 and 2 (a release's unpacked site and page);
 // with --only a,b,c just the sections named;
@@ -26,6 +28,7 @@ import { options, serve, goldenCases, version, open, runLinks, linkFor, problems
 import { keys } from './keys.mjs';
 import * as pageTests from './page.mjs';
 import * as typingTests from './typing.mjs';
+import { frames } from './frames.mjs';
 
 const settings = options();
 const stamp = version();
@@ -98,11 +101,12 @@ const sections = {
   loadFailures: () => expectingFailedLoads('loadFailures'),
   siteFromDisk: () => expectingFailedLoads('siteFromDisk'),
 };
-async function expectingFailedLoads(name) {
+async function expectingFailedLoads(name, test = () => pageTests[name](page, check, context)) {
   const before = page.errors.length;
-  await section(name, () => pageTests[name](page, check, context));
+  await section(name, test);
   page.errors.splice(before, page.errors.length - before, ...page.errors.slice(before).filter((e) =>
-    !/Failed to load resource|ERR_EMPTY_RESPONSE|ERR_FAILED|NetworkError|Failed to fetch|blocked by CORS/.test(e)));
+    !/Failed to load resource|ERR_EMPTY_RESPONSE|ERR_FAILED|NetworkError|Failed to fetch|blocked by CORS|Cross-Origin Request Blocked/
+      .test(e)));
 }
 for (const name of ['links', 'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples', 'plots',
   'layout']) {
@@ -111,17 +115,19 @@ for (const name of ['links', 'streamsShown', 'statusTiming', 'exitStatuses', 'op
 for (const name of ['handWrittenLinks', 'typing', 'corrections', 'screenReader', 'phone']) {
   sections[name] = () => section(name, () => typingTests[name](page, check, context));
 }
+// The sandboxed site's frame may be refused its script (CORS), as expected.
+sections.frames = () => expectingFailedLoads('frames', () => frames(page, check, { ...context, settings }));
 // With --fail-fast (as the mutation tool runs it) the sections that are
 // quickest to fail for a slip in the page's own code come first, and the
 // golden cases, which take the longest, last.
 // With --only a,b the sections named, in that order.
 const order = settings.only ? settings.only.split(',') : settings['fail-fast']
   ? ['links', 'handWrittenLinks', 'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples',
-    'plots', 'layout', 'loadFailures', 'siteFromDisk', 'firstVisit', 'keys', 'screenReader', 'corrections', 'phone',
-    'typing', 'goldens']
+    'plots', 'layout', 'loadFailures', 'siteFromDisk', 'frames', 'firstVisit', 'keys', 'screenReader', 'corrections',
+    'phone', 'typing', 'goldens']
   : ['goldens', 'firstVisit', 'keys', 'handWrittenLinks', 'typing', 'corrections', 'screenReader', 'phone', 'links',
     'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples', 'plots', 'layout', 'loadFailures',
-    'siteFromDisk'];
+    'siteFromDisk', 'frames'];
 await open(page, base);
 for (const name of order) {
   await sections[name]();
@@ -146,5 +152,6 @@ await finish(`browser tests in ${engineVersion}`, found,
   `through every input path and ${counts.corrections} corrections in mid-line, each as the native program gives it; ` +
   `the screen reader's view (${counts.screenReader}); links written by hand; links, streams, status, exit ` +
   `statuses, ${counts.examples} examples, ${counts.plots} plots, layout and failed loads as a user sees them; ` +
-  `the site opened from disk ${counts.siteFromDisk}; ` +
+  `the site opened from disk ${counts.siteFromDisk}; a course page's frames, the uploaded one-file page and the ` +
+  `embed code; ` +
   `in ${((Date.now() - started) / 1000).toFixed(0)} s`);

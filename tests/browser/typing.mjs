@@ -158,8 +158,15 @@ async function throughDevTools(page, steps, ms) {
       await page.cdp('Input.dispatchKeyEvent', { type: 'keyDown', text: '\r', unmodifiedText: '\r', ...enter });
       await page.cdp('Input.dispatchKeyEvent', { type: 'keyUp', ...enter });
     } else if (kind === 'softBackspace') {
-      // The deletion an input method asks of the field, as its Backspace does.
-      await soft(() => page.evaluate(() => document.execCommand('delete')));
+      // The deletion an input method asks of the field, as its Backspace
+      // does: announced by beforeinput, then made by the browser's own
+      // editing, which fires input (execCommand fires no beforeinput itself).
+      await soft(() => page.evaluate(() => {
+        const field = document.querySelector('#terminal textarea');
+        field.dispatchEvent(new InputEvent('beforeinput', { inputType: 'deleteContentBackward', bubbles: true,
+          cancelable: true }));
+        document.execCommand('delete');
+      }));
     } else {
       await page.evaluate(inPage, [step], 0);
     }

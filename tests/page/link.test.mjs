@@ -44,6 +44,13 @@ const MADE = [
   [{ program: 'rootstep', args: '', input: '+1 2=3&' }, 'http://h/index.html#program=rootstep&input=%2B1%202%3D3%26'],
 ];
 
+test('the link of a program waiting at the terminal has no input field', () => {
+  assert.equal(makeLink('http://h/i.html', { program: 'rootstep', args: '', input: null }), 'http://h/i.html#program=rootstep');
+  const link = makeLink('http://h/i.html#x', { program: 'quadpanel', args: '--trace', input: null });
+  assert.equal(link, 'http://h/i.html#program=quadpanel&args=--trace');
+  assert.deepEqual(readLink(new URL(link).hash, PROGRAMS), { program: 'quadpanel', args: '--trace', input: null });
+});
+
 test('the link of a run', () => {
   for (const [run, wanted] of MADE) {
     const link = makeLink('http://h/index.html#program=old', run);

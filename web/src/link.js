@@ -94,17 +94,20 @@ function encodeBytes(bytes) {
   return out;
 }
 
-// The address of the page at `base` that repeats a run; `input` is text or bytes.
+// The address of the page at `base` that repeats a run; `input` is text or
+// bytes, or null for a link that opens the program at the terminal.
 export function makeLink(base, { program, args, input }) {
   const url = new URL(base);
-  const bytes = typeof input === 'string' ? encoder.encode(input) : input;
+  const bytes = typeof input === 'string' ? encoder.encode(input) : input ?? null;
   const fields = [`program=${encodeBytes(encoder.encode(program))}`];
   if (args !== '') {
     fields.push(`args=${encodeBytes(encoder.encode(args))}`);
   }
   // Even an empty input is written: a link with no input field opens the
   // program at the terminal instead of repeating the run.
-  fields.push(`input=${encodeBytes(bytes)}`);
+  if (bytes !== null) {
+    fields.push(`input=${encodeBytes(bytes)}`);
+  }
   url.hash = fields.join('&');
   return url.href;
 }

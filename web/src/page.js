@@ -43,7 +43,22 @@ const page = {
   again: $('again'),
   toPlot: $('to-plot'),
   whole: $('whole'),
+  frameProgram: $('frame-program'),
+  frameFull: $('frame-full'),
+  embed: $('embed'),
 };
+
+// In a frame of another page (a course page), the program comes first (the
+// styles of html.framed, set before the page is drawn), and the page takes
+// neither the keyboard nor the other page's scroll position until the
+// student has used the frame.
+const FRAMED = document.documentElement.classList.contains('framed');
+let used = !FRAMED;
+for (const type of ['pointerdown', 'keydown']) {
+  document.addEventListener(type, () => {
+    used = true;
+  }, { capture: true, once: true });
+}
 
 // What to do when something could not be loaded from the site.
 const OFFLINE_ADVICE = ONE_FILE_PAGE
@@ -75,6 +90,7 @@ function traced(args) {
 
 function setProgram(name) {
   document.querySelector(`input[name="program"][value="${name}"]`).checked = true;
+  page.frameProgram.textContent = name;
   const manual = $('manual');
   manual.href = `man/${name}.html`;
   manual.textContent = `manual page of ${name}`;
@@ -217,6 +233,7 @@ async function execute(name, args, read, inputText, done = () => {}) {
   page.status.textContent = String(status);
   terminal.end(`exit status ${status}; press Enter to run again`);
   lastRun = { program: name, args: args.join(' '), input: inputText };
+  showFullPageLink();
   if (status === 0 && traced(args)) {
     await showTrace(name, streams.text[2]);
   }
@@ -227,8 +244,35 @@ async function execute(name, args, read, inputText, done = () => {}) {
 function runAtTerminal() {
   const started = execute(program(), words(page.args.value), (count) => terminal.read(count),
     () => terminal.typedInput());
-  terminal.focus();
+  if (used) {
+    terminal.focus();
+  }
+  showFullPageLink(null);
   return started;
+}
+
+// The link of what the page shows: the last run, or (`input` null) the
+// program waiting at the terminal with its arguments.
+function linkOfRun(input = undefined) {
+  if (input === null) {
+    return makeLink(location.href, { program: program(), args: page.args.value, input: null });
+  }
+  const last = lastRun ?? { program: program(), args: page.args.value, input: () => givenBytes ?? page.input.value };
+  return makeLink(location.href, { ...last, input: last.input() });
+}
+
+// In a frame, "Full page" opens the page in a new tab with the same run.
+function showFullPageLink(input = undefined) {
+  page.frameFull.href = linkOfRun(input);
+}
+
+// An <iframe> for a course page that shows this run: named for the program,
+// big enough for the prompt, and allowed to copy (Copy link, the trace).
+function embedCode() {
+  const name = lastRun?.program ?? program();
+  const escape = (text) => text.replaceAll('&', '&amp;').replaceAll('"', '&quot;').replaceAll('<', '&lt;');
+  return `<iframe src="${escape(linkOfRun())}" title="${name}, a numerical-analysis exercise program (numex)" ` +
+    'width="640" height="480" style="border: 1px solid #c8c8c8; max-width: 100%" allow="clipboard-write"></iframe>';
 }
 
 async function runWhole(args = words(page.args.value)) {
@@ -398,10 +442,14 @@ function wire() {
   $('manual').addEventListener('click', showManual);
   $('manual-close').addEventListener('click', () => $('manual-dialog').close());
   $('copy-link').addEventListener('click', () => {
-    const last = lastRun ?? { program: program(), args: page.args.value, input: () => givenBytes ?? page.input.value };
-    page.link.value = makeLink(location.href, { ...last, input: last.input() });
+    page.link.value = linkOfRun();
     copy(page.link.value, page.link);
   });
+  $('copy-embed').addEventListener('click', () => {
+    page.embed.value = embedCode();
+    copy(page.embed.value, page.embed);
+  });
+  $('to-streams').addEventListener('click', () => $('streams-title').scrollIntoView({ block: 'start' }));
   $('copy-trace').addEventListener('click', () => copy(lastTrace));
   window.addEventListener('hashchange', followLink);
 }
