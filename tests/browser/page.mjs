@@ -124,9 +124,11 @@ export async function streamsShown(page, check) {
     .map((part) => order.lastIndexOf(part));
   check(at.every((position, i) => position >= 0 && (i === 0 || position > at[i - 1])),
     `streams: the terminal shows the run out of order: ${order.slice(-700)}`);
+  // The rows of the last run: those after the last command line.
   const colours = () => page.evaluate(() => ({
     messages: document.querySelectorAll('#stderr .message').length,
     redRows: [...document.querySelectorAll('#terminal .xterm-rows > div')]
+      .reduce((run, row) => (row.textContent.startsWith('$ ') ? [] : [...run, row]), [])
       .filter((row) => row.querySelector('[class*="xterm-fg-1"], [class*="xterm-fg-9"]'))
       .map((row) => row.textContent.trim()),
     stderrColour: getComputedStyle(document.getElementById('stderr')).color,

@@ -240,8 +240,12 @@ async function profile(page, name, base) {
     await page.cdp('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     await page.cdp('Emulation.setUserAgentOverride', { userAgent: ANDROID.userAgent, platform: 'Android' });
   } else if (page.cdp) {
+    // Back to the desktop as it was: no touch, the browser's own user agent,
+    // no device metrics but the window's.
+    const { userAgent } = await page.cdp('Browser.getVersion');
     await page.cdp('Emulation.setTouchEmulationEnabled', { enabled: false });
-    await page.cdp('Emulation.setUserAgentOverride', { userAgent: '' });
+    await page.cdp('Emulation.setUserAgentOverride', { userAgent });
+    await page.cdp('Emulation.clearDeviceMetricsOverride');
     await page.viewport({ width: 1280, height: 800 });
   }
   await page.goto(base);
@@ -407,6 +411,8 @@ export async function phone(page, check, { base, out, engine }) {
       `phone, ${name}: the dialogue gave ${JSON.stringify(got).slice(0, 200)}`);
   }
   await page.viewport({ width: 1280, height: 800 });
+  await page.goto(base); // the next test starts from a fresh page at desktop size
+  await screenEndsWith(page, 'please input matrix size n:');
 }
 
 // Links as a teacher writes them: a program alone (and its arguments)
