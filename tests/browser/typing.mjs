@@ -333,6 +333,11 @@ export async function screenReader(page, check) {
   await page.type('2 1');
   await page.press('Enter');
   await waitForStatus(page);
+  // Tab leaves the terminal, as it leaves any other field of the page.
+  await page.press('Tab');
+  const after = await page.evaluate(() => ({ inTerminal: document.activeElement?.closest('#terminal') !== null,
+    field: document.querySelector('#terminal textarea').value }));
+  check(!after.inTerminal && after.field === '', `screen reader: Tab did not leave the terminal: ${JSON.stringify(after)}`);
   const live = await page.evaluate(() => [...document.querySelectorAll('[aria-live]')]
     .filter((region) => region.closest('.xterm') === null && region.parentElement.closest('.terminal-frame'))
     .map((region) => region.textContent).join(''));
