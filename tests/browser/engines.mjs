@@ -202,7 +202,9 @@ async function webkitBrowser(modules) {
             if (inner[0] === width && inner[1] === height) {
               return;
             }
-            outer = { width: outer.width + width - inner[0], height: outer.height + height - inner[1] };
+            // A window has a smallest size of its own: never ask for less.
+            outer = { width: Math.max(200, Math.round(outer.width + width - inner[0])),
+              height: Math.max(200, Math.round(outer.height + height - inner[1])) };
           }
         },
         screenshot: async (file) => writeFileSync(file, Buffer.from(await driver.takeScreenshot(), 'base64')),

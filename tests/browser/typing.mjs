@@ -373,7 +373,17 @@ export async function screenReader(page, check) {
 // terminal's field and the arguments; an Enter key hint; and the line being
 // typed stays above the soft keyboard, portrait (390×450 of 390×844 left by
 // the keyboard) and landscape.
-export async function phone(page, check, { base, out, engine }) {
+export async function phone(page, check, context) {
+  try {
+    await phoneSizes(page, check, context);
+  } finally {
+    await page.viewport({ width: 1280, height: 800 });
+    await page.goto(context.base); // the next test starts from a fresh page at desktop size
+    await screenEndsWith(page, 'please input matrix size n:');
+  }
+}
+
+async function phoneSizes(page, check, { base, out, engine }) {
   const settings = await page.evaluate(() => [document.querySelector('#terminal textarea'),
     document.getElementById('args')].map((field) => ['autocapitalize', 'autocorrect', 'autocomplete', 'spellcheck',
     'enterkeyhint'].map((name) => field.getAttribute(name)).join(' ')));
@@ -415,9 +425,6 @@ export async function phone(page, check, { base, out, engine }) {
     check(got.status === '0' && got.stdout.includes('Please input the 3 row\nEigenvalue:'),
       `phone, ${name}: the dialogue gave ${JSON.stringify(got).slice(0, 200)}`);
   }
-  await page.viewport({ width: 1280, height: 800 });
-  await page.goto(base); // the next test starts from a fresh page at desktop size
-  await screenEndsWith(page, 'please input matrix size n:');
 }
 
 // Links as a teacher writes them: a program alone (and its arguments)
