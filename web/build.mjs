@@ -73,22 +73,25 @@ const FRAME_CHECK = "try { if (self !== top) document.documentElement.classList.
 // When the script cannot be loaded the page says why, told apart by what it
 // can see, and what works instead: opened from disk (some browsers refuse
 // it there), the one-file page; in a frame that may not load it (a sandbox
-// without the site's own origin, or a request the frame's page blocks), the
-// one-file page or this page in a new tab; offline, a reload when connected.
+// without the site's own origin, or a request the frame's page blocks), a
+// link that opens the one-file page in the frame, and one that opens this
+// page in a new tab; offline, a reload when connected.
 // This one inline module is allowed by its hash.
 function boot(oneFile) {
   let started = false;
-  const say = (text, newTab) => {
-    const notice = document.getElementById('notice');
-    notice.textContent = text;
+  const link = (href, text, newTab) => {
+    const anchor = document.createElement('a');
+    anchor.href = href;
+    anchor.textContent = text;
     if (newTab) {
-      const link = document.createElement('a');
-      link.href = location.href;
-      link.target = '_blank';
-      link.rel = 'noopener';
-      link.textContent = 'open this page in a new tab';
-      notice.append(' Or ', link, '.');
+      anchor.target = '_blank';
+      anchor.rel = 'noopener';
     }
+    return anchor;
+  };
+  const say = (...parts) => {
+    const notice = document.getElementById('notice');
+    notice.replaceChildren(...parts);
     notice.hidden = false;
   };
   const start = () => {
@@ -105,8 +108,11 @@ function boot(oneFile) {
         say(`The script of this page could not be loaded. Opened from disk, this site needs a web server: open ${oneFile}, ` +
           'the one-file page, from the same folder instead.');
       } else if (framed || self.origin === 'null') {
-        say(`This page is in a restricted frame (a sandbox, or a page that blocks what the frame loads), where it cannot ` +
-          `load its script. The one-file page, ${oneFile}, works in such a frame.`, true);
+        // The one-file page beside this one needs nothing loaded: opened in
+        // the frame itself, with this page's link, it runs there.
+        say('This page is in a restricted frame (a sandbox, or a page that blocks what the frame loads), where it cannot ' +
+          'load its script. The one-file page works in such a frame: ', link(`${oneFile}${location.hash}`,
+          `open ${oneFile} here`), '; or ', link(location.href, 'open this page in a new tab', true), '.');
       } else if (navigator.onLine === false) {
         say(`The script of this page could not be loaded: this device is offline. Reload the page when you are connected ` +
           `again, or use the one-file page ${oneFile}, which works offline.`);

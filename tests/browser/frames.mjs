@@ -6,7 +6,8 @@
 //   plain              the site in a plain frame, running its link's input
 //   sandboxed site     the site in a frame with sandbox="allow-scripts": it
 //                      runs, or says that the frame is restricted, and what
-//                      works there (never "from disk" or "offline")
+//                      works there (never "from disk" or "offline"): the
+//                      one-file page, which its link opens in the frame
 //   sandboxed one-file the one-file page in such a frame, running
 //   compact, small     #program=rootstep in frames of 640×480 and 360×400:
 //                      the prompt in view without scrolling, no run ended;
@@ -161,6 +162,13 @@ export async function frames(page, check, { base, engine, out, settings }) {
       check(still.status === '' && still.prompt !== null && still.prompt <= still.height && still.scrolled === 0 &&
         still.program === 'rootstep' && still.full.endsWith('#program=rootstep'),
       `frames, ${engine}: ${frame} of #program=rootstep shows ${JSON.stringify(waiting)}, then ${JSON.stringify(still)}`);
+    }
+    if (!ran(sandboxed)) {
+      // What it names works there: its link opens the one-file page in the frame, with the same run.
+      await page.inFrame('#sandboxed-site', () => document.querySelector('#notice a').click());
+      const followed = await frameUntil(page, '#sandboxed-site', ran);
+      check(ran(followed), `frames, ${engine}: the one-file page opened from the restricted frame's notice shows ` +
+        JSON.stringify(followed));
     }
     if (out) {
       await page.evaluate(() => document.getElementById('compact').scrollIntoView());
