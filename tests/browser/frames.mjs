@@ -183,7 +183,10 @@ export async function frames(page, check, { base, engine, out, settings }) {
     await page.clickInFrame('#compact', '#terminal');
     await page.type(TYPED.line);
     await page.press('Enter');
-    const typed = await frameUntil(page, '#compact', (s) => s.status !== '');
+    await frameUntil(page, '#compact', (s) => s.status !== '');
+    // "Full page" has the run's link once the student reaches for it.
+    await page.inFrame('#compact', () => document.getElementById('frame-full').focus());
+    const typed = await page.inFrame('#compact', shown);
     check(typed.status === '0' && typed.stdout === TYPED.stdout && !typed.full.endsWith('#program=rootstep'),
       `frames, ${engine}: ${TYPED.line} typed in the compact frame gave ${JSON.stringify(typed)}`);
 

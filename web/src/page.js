@@ -233,7 +233,7 @@ async function execute(name, args, read, inputText, done = () => {}) {
   page.status.textContent = String(status);
   terminal.end(`exit status ${status}; press Enter to run again`);
   lastRun = { program: name, args: args.join(' '), input: inputText };
-  showFullPageLink();
+  fullPageLinkStale = true;
   if (status === 0 && traced(args)) {
     await showTrace(name, streams.text[2]);
   }
@@ -262,7 +262,11 @@ function linkOfRun(input = undefined) {
 }
 
 // In a frame, "Full page" opens the page in a new tab with the same run.
+// The link of a run holds its whole input, which may be megabytes: it is
+// made only when the student reaches for the link, as "Copy link" makes its.
+let fullPageLinkStale = false;
 function showFullPageLink(input = undefined) {
+  fullPageLinkStale = false;
   page.frameFull.href = linkOfRun(input);
 }
 
@@ -450,6 +454,9 @@ function wire() {
     copy(page.embed.value, page.embed);
   });
   $('to-streams').addEventListener('click', () => $('streams-title').scrollIntoView({ block: 'start' }));
+  for (const type of ['pointerdown', 'focus', 'click']) {
+    page.frameFull.addEventListener(type, () => fullPageLinkStale && showFullPageLink());
+  }
   $('copy-trace').addEventListener('click', () => copy(lastTrace));
   window.addEventListener('hashchange', followLink);
 }
