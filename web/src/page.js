@@ -233,7 +233,7 @@ async function execute(name, args, read, inputText, done = () => {}) {
   page.status.textContent = String(status);
   terminal.end(`exit status ${status}; press Enter to run again`);
   lastRun = { program: name, args: args.join(' '), input: inputText };
-  fullPageLinkStale = true;
+  fullPageIsRun = true;
   if (status === 0 && traced(args)) {
     await showTrace(name, streams.text[2]);
   }
@@ -247,35 +247,31 @@ function runAtTerminal() {
   if (used) {
     terminal.focus();
   }
-  showFullPageLink(null);
+  page.frameFull.href = waitingLink();
+  fullPageIsRun = false;
   return started;
 }
 
-// The link of what the page shows: the last run, or (`input` null) the
-// program waiting at the terminal with its arguments.
-function linkOfRun(input = undefined) {
-  if (input === null) {
-    return makeLink(location.href, { program: program(), args: page.args.value, input: null });
-  }
+// The link that opens the chosen program waiting at the terminal.
+const waitingLink = () => makeLink(location.href, { program: program(), args: page.args.value, input: null });
+
+// The link that repeats the last run, or runs what the fields hold.
+function runLink() {
   const last = lastRun ?? { program: program(), args: page.args.value, input: () => givenBytes ?? page.input.value };
   return makeLink(location.href, { ...last, input: last.input() });
 }
 
 // In a frame, "Full page" opens the page in a new tab with the same run.
 // The link of a run holds its whole input, which may be megabytes: it is
-// made only when the student reaches for the link, as "Copy link" makes its.
-let fullPageLinkStale = false;
-function showFullPageLink(input = undefined) {
-  fullPageLinkStale = false;
-  page.frameFull.href = linkOfRun(input);
-}
+// made only when the student reaches for it, as "Copy link" makes its.
+let fullPageIsRun = false;
 
 // An <iframe> for a course page that shows this run: named for the program,
 // big enough for the prompt, and allowed to copy (Copy link, the trace).
 function embedCode() {
   const name = lastRun?.program ?? program();
   const escape = (text) => text.replaceAll('&', '&amp;').replaceAll('"', '&quot;').replaceAll('<', '&lt;');
-  return `<iframe src="${escape(linkOfRun())}" title="${name}, a numerical-analysis exercise program (numex)" ` +
+  return `<iframe src="${escape(runLink())}" title="${name}, a numerical-analysis exercise program (numex)" ` +
     'width="640" height="480" style="border: 1px solid #c8c8c8; max-width: 100%" allow="clipboard-write"></iframe>';
 }
 
@@ -446,7 +442,7 @@ function wire() {
   $('manual').addEventListener('click', showManual);
   $('manual-close').addEventListener('click', () => $('manual-dialog').close());
   $('copy-link').addEventListener('click', () => {
-    page.link.value = linkOfRun();
+    page.link.value = runLink();
     copy(page.link.value, page.link);
   });
   $('copy-embed').addEventListener('click', () => {
@@ -455,7 +451,11 @@ function wire() {
   });
   $('to-streams').addEventListener('click', () => $('streams-title').scrollIntoView({ block: 'start' }));
   for (const type of ['pointerdown', 'focus', 'click']) {
-    page.frameFull.addEventListener(type, () => fullPageLinkStale && showFullPageLink());
+    page.frameFull.addEventListener(type, () => {
+      if (fullPageIsRun) {
+        page.frameFull.href = runLink();
+      }
+    });
   }
   $('copy-trace').addEventListener('click', () => copy(lastTrace));
   window.addEventListener('hashchange', followLink);

@@ -264,7 +264,7 @@ export class TerminalView {
       if (character === '\n') {
         column = 0;
       } else {
-        column += columns(character);
+        column += character < ' ' ? 0 : columns(character); // output's control characters are drawn, not shown as ^X
         widest = Math.max(widest, column);
       }
     }
