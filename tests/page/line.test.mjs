@@ -4,7 +4,7 @@
 // character, the line the screen showed when it was sent.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { LineDiscipline, columns, keyData, visible } from '../../web/src/line.js';
+import { LineDiscipline, columns, echoed, keyData, visible } from '../../web/src/line.js';
 
 // The screen of a terminal that is only written to and erased from, as
 // cells: a wide character takes two columns, a combining mark none.
@@ -36,12 +36,18 @@ function screenOf(effects) {
   return { lines: lines.map((cells) => cells.map((cell) => cell.text).join('')), problems };
 }
 
-// Runs steps [['keys', data] | ['field', text, caret]] on a fresh line.
+// Runs steps on a fresh line: ['keys', data], ['field', text, caret], or
+// ['synced'] where the terminal has emptied the field of what was sent
+// (which it cannot do while an input method composes).
 function play(steps) {
   const line = new LineDiscipline();
   const effects = [];
   for (const [kind, text, caret] of steps) {
-    effects.push(...(kind === 'keys' ? line.keys(text) : line.field(text, caret)));
+    if (kind === 'synced') {
+      line.synced();
+    } else {
+      effects.push(...(kind === 'keys' ? line.keys(text) : line.field(text, caret)));
+    }
   }
   const sent = effects.filter((e) => e.send !== undefined).map((e) => e.send);
   return { line, effects, sent, screen: screenOf(effects) };
@@ -92,6 +98,33 @@ const CASES = [
     ['field', ''], ['keys', '2\r']], sent: ['2\n'], screen: ['2', ''] },
   { name: 'a control character pasted shows as ^X and is read as it is', steps: [['field', '1\t2'], ['keys', '\r']],
     sent: ['1\t2\n'], screen: ['1^I2', ''] },
+  { name: 'an escape sequence and a C1 control pasted are shown, not obeyed', steps: [['field', '1\x1b[2J\u009b2'],
+    ['keys', '\r']], sent: ['1\x1b[2J\u009b2\n'], screen: ['1^[[2J<U+009B>2', ''] },
+  { name: 'a right-to-left override is shown by name and erased whole', steps: [['field', '\u202e1 2'],
+    ['keys', '\x7f\x7f\x7f'], ['field', '\u202e'], ['keys', '\x7f1 2\r']], sent: ['1 2\n'], screen: ['1 2', ''] },
+  // WebKit's editor keeps typed spaces as no-break spaces in some layouts.
+  { name: 'a no-break space in the field is a space', steps: [['field', '4\u00a0'], ['keys', '\r'],
+    ['field', '-1\u00a01\u00a0'], ['keys', '\r']], sent: ['4 \n', '-1 1 \n'], screen: ['4 ', '-1 1 ', ''] },
+  { name: 'Backspace erases a character outside the BMP whole', steps: [['keys', '1 \u{1d465}\x7f2\r']],
+    sent: ['1 2\n'], screen: ['1 2', ''] },
+  { name: 'half a character left in the field by a deletion is dropped', steps: [['field', '1\u{1f600}'],
+    ['field', '1\ud83d'], ['keys', '2\r']], sent: ['12\n'], screen: ['12', ''] },
+  // A phone's keyboard that sends Enter while a word is composed, then ends
+  // the composition: the line end stays in the field until it ends.
+  { name: 'Enter inside a composition, then its end, sends the line once', steps: [['field', '2'], ['field', '2\n'],
+    ['field', '2\n'], ['synced'], ['field', '1'], ['field', '1 -2'], ['field', '1 -2\n'], ['field', '1 -2\n'],
+    ['synced'], ['field', '2 1'], ['field', '2 1\n'], ['field', '2 1\n']], sent: ['2\n', '1 -2\n', '2 1\n'],
+  screen: ['2', '1 -2', '2 1', ''], line: '', caret: 0 },
+  { name: 'Enter as a key before the composition ends sends the word once', steps: [['field', '1 2'], ['keys', '\r'],
+    ['field', '1 2'], ['synced'], ['field', '0.001'], ['keys', '\r']], sent: ['1 2\n', '0.001\n'],
+  screen: ['1 2', '0.001', ''] },
+  { name: 'a composition that rewrites a word after Enter sent it sends nothing more', steps: [['field', '1O'],
+    ['field', '1O\n'], ['field', '10\n']], sent: ['1O\n'], screen: ['1O', ''], line: '', caret: 0 },
+  { name: 'a word typed on while the last line is still in the field', steps: [['field', '4\n'], ['field', '4\n-1'],
+    ['field', '4\n-1 1'], ['synced'], ['field', '-1 1'], ['keys', '\r']], sent: ['4\n', '-1 1\n'],
+  screen: ['4', '-1 1', ''] },
+  { name: 'a composition re-opened on the last word after Backspace', steps: [['field', '1 2 '], ['field', '1 2'],
+    ['field', '1 25'], ['field', '1 25 0.001'], ['keys', '\r']], sent: ['1 25 0.001\n'], screen: ['1 25 0.001', ''] },
 ];
 
 for (const c of CASES) {
@@ -114,6 +147,18 @@ for (const c of CASES) {
     }
   });
 }
+
+test('a run that ended while a composition held its last line starts no other with it', () => {
+  const line = new LineDiscipline();
+  line.field('2 1');
+  line.field('2 1\n');
+  const next = new LineDiscipline(line.sent);
+  assert.equal(next.fresh('2 1\n'), '');
+  assert.equal(next.fresh('2 1\n3'), '3');
+  assert.deepEqual(next.field('2 1\n'), []);
+  next.synced();
+  assert.equal(next.fresh('2 1\n'), '2 1\n');
+});
 
 test('Ctrl-D at the start of a line ends the input and sends nothing', () => {
   const { effects, sent } = play([['keys', '\x04']]);
@@ -166,8 +211,25 @@ test('the bytes of each key', () => {
 
 test('columns of a character on the screen', () => {
   const table = [['a', 1], ['\x01', 2], ['\x7f', 2], ['１', 2], ['中', 2], ['한', 2], ['\u0301', 0], ['\u00e9', 1],
-    ['\u2212', 1], ['\u{20000}', 2]];
+    ['\u2212', 1], ['\u{20000}', 2], ['\u0085', 8], ['\u202e', 8], ['\u2066', 8], ['\u200b', 0]];
   for (const [character, width] of table) {
     assert.equal(columns(character), width, JSON.stringify(character));
+  }
+});
+
+// Input echoed whole (a link's, a file's, the input box's) and the command
+// line: drawn as typed characters are, line ends and tabs as themselves.
+test('input echoed as a console echoes it: nothing in it is a command', () => {
+  const table = [
+    ['2\n1 -2\n2 1\n', '2\n1 -2\n2 1\n'],
+    ['4\r\n-1\t1\r\n', '4\r\n-1\t1\r\n'],
+    ['\x1b[2J\x1b[H1 2 0.001', '^[[2J^[[H1 2 0.001'],
+    ['\x1b]8;;http://x\x07a\x1b]8;;\x07', '^[]8;;http://x^Ga^[]8;;^G'],
+    ['1\0 2\r3', '1^@ 2^M3'],
+    ['\u202e1 2 0.001', '<U+202E>1 2 0.001'],
+    ['\u009b2J\u2067', '<U+009B>2J<U+2067>'],
+  ];
+  for (const [input, shown] of table) {
+    assert.equal(echoed(input), shown, JSON.stringify(input));
   }
 });

@@ -23,6 +23,24 @@ const READ = [
   ['#program=rootsetp', { problem: 'the link names no program "rootsetp"' }],
   ['#args=--trace', { problem: 'the link names no program' }],
   ['#program=rootstep&input=%ZZ', { problem: 'the link cannot be decoded: "%ZZ" is not an escape of the form %XX' }],
+  ['#program=rootstep&input=%', { problem: 'the link cannot be decoded: "%" is not an escape of the form %XX' }],
+  ['#program=rootstep&args=%ED%A0%80', { problem: 'the link cannot be decoded: its args is not UTF-8 text' }],
+  // As URLSearchParams reads a key given twice: the first counts.
+  ['#program=rootstep&program=quadpanel', { program: 'rootstep', args: '', input: null }],
+  // Arguments are a command line's words: no NUL, and a line end separates.
+  ['#program=rootstep&args=--trace%00x', { problem: 'its arguments hold a NUL character (%00), which no command ' +
+    'line can pass' }],
+  ['#program=rootstep&args=--trace%0A--version', { program: 'rootstep', args: '--trace --version', input: null }],
+  ['#program=rootstep&args=--trace%0D%0A--help', { program: 'rootstep', args: '--trace --help', input: null }],
+  // A link written as a query, as some link editors write it.
+  ['?program=rootstep&input=1%202%200.001', { program: 'rootstep', args: '', input: '1 2 0.001' }],
+  // Names that are no program, quoted so that nothing in them is drawn as more than text.
+  ['#program=%3Cimg%20src%3Dx%20onerror%3Dalert(1)%3E', { problem: 'the link names no program ' +
+    '"<img src=x onerror=alert(1)>"' }],
+  ['#program=javascript:alert(1)', { problem: 'the link names no program "javascript:alert(1)"' }],
+  ['#program=%E2%80%AEpetstoor', { problem: 'the link names no program "<U+202E>petstoor"' }],
+  ['#program=%1B%5B2Jx', { problem: 'the link names no program "^[[2Jx"' }],
+  [`#program=${'a'.repeat(200000)}`, { problem: `the link names no program "${'a'.repeat(32)}…"` }],
 ];
 
 test('what a link asks for', () => {
@@ -49,6 +67,11 @@ test('the link of a program waiting at the terminal has no input field', () => {
   const link = makeLink('http://h/i.html#x', { program: 'quadpanel', args: '--trace', input: null });
   assert.equal(link, 'http://h/i.html#program=quadpanel&args=--trace');
   assert.deepEqual(readLink(new URL(link).hash, PROGRAMS), { program: 'quadpanel', args: '--trace', input: null });
+});
+
+test('a link is made without the query the page was opened with', () => {
+  assert.equal(makeLink('http://h/i.html?program=rootstep&input=1', { program: 'rootstep', args: '', input: null }),
+    'http://h/i.html#program=rootstep');
 });
 
 test('the link of a run', () => {

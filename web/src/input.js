@@ -39,7 +39,7 @@ export function limitedEcho(show, limit = 16384) {
         const text = decoder.decode(chunk, { stream: !last });
         // Input that ends without a line end is ended, at a console, by
         // Ctrl-D; the transcript goes on on the next line all the same.
-        show(last && !text.endsWith('\n') ? `${text}\n` : text);
+        show(last && !text.endsWith('\n') ? `${text}\n` : text, last);
       } else {
         hidden += chunk.length;
       }
@@ -51,4 +51,21 @@ export function limitedEcho(show, limit = 16384) {
       }
     },
   };
+}
+
+// Characters that change the order in which the text around them is drawn
+// (bidirectional embeddings, overrides and isolates): in a box they would
+// show digits in an order nobody typed.
+const REORDERING = /[\u202a-\u202e\u2066-\u2069]/g;
+
+// `text` with each of them shown by name (<U+202E>), as the programs'
+// messages name them, and the names of those found ('U+202E').
+export function unreordered(text) {
+  const codes = new Set();
+  const shown = text.replace(REORDERING, (character) => {
+    const name = `U+${character.codePointAt(0).toString(16).toUpperCase()}`;
+    codes.add(name);
+    return `<${name}>`;
+  });
+  return { text: shown, codes: [...codes] };
 }

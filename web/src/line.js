@@ -13,7 +13,18 @@
 //    phone's words and corrections, dictation, an input method's
 //    composition, a paste or a drop, a soft keyboard's deletions) is done by
 //    the browser to the text field that holds the line, and comes in as the
-//    field's new text. A line end in it ends a line there.
+//    field's new text. A line end in it ends a line there. A no-break
+//    space in it is a space: WebKit's editor keeps typed spaces as U+00A0
+//    where it would otherwise draw them collapsed, and a space is what the
+//    student typed. Half a character (a lone surrogate, as a deletion can
+//    leave of an emoji or a mathematical letter) is no character at all.
+//
+// An input method that composes a word cannot have the field emptied under
+// it: a line it ended (a phone's Enter while a word is still composed), or
+// one that Enter sent meanwhile, stays in the field until the composition
+// is over. The discipline remembers that text as sent, so that only what
+// follows it is new, however the composition's end rewrites the word; the
+// terminal says when it has emptied the field (synced).
 //
 // So the line is always exactly the field's text, whatever the keyboard did
 // to it; the echo is worked out from what the screen shows of the line and
@@ -29,6 +40,14 @@
 
 const ZERO_WIDTH = /^[\p{Mn}\p{Me}\p{Cf}]$/u;
 
+// Characters shown by name, as the programs' messages name them (<U+202E>):
+// the C1 controls, which a terminal takes as commands as it does ESC, and
+// the bidirectional embeddings, overrides and isolates, which would redraw
+// the digits around them in another order.
+const NAMED = (code) => (code >= 0x80 && code <= 0x9f) || (code >= 0x202a && code <= 0x202e) ||
+  (code >= 0x2066 && code <= 0x2069);
+const codeName = (code) => `<U+${code.toString(16).toUpperCase().padStart(4, '0')}>`;
+
 // Columns a character takes on the terminal's screen, as the terminal's own
 // Unicode 6 widths count them: ^X for a control character, two for East
 // Asian wide and full-width characters, none for a combining mark.
@@ -36,6 +55,9 @@ export function columns(character) {
   const code = character.codePointAt(0);
   if (code < 0x20 || code === 0x7f) {
     return 2;
+  }
+  if (NAMED(code)) {
+    return 8;
   }
   if (code < 0x300) {
     return 1;
@@ -51,14 +73,24 @@ export function columns(character) {
   return wide ? 2 : 1;
 }
 
-// How a character of the line is shown: a control character as ^X.
+// How a character of the line is shown: a control character as ^X, the
+// characters named above by name.
 export function visible(text) {
   let shown = '';
   for (const character of text) {
     const code = character.codePointAt(0);
-    shown += code < 0x20 ? `^${String.fromCharCode(code + 0x40)}` : code === 0x7f ? '^?' : character;
+    shown += code < 0x20 ? `^${String.fromCharCode(code + 0x40)}` : code === 0x7f ? '^?'
+      : NAMED(code) ? codeName(code) : character;
   }
   return shown;
+}
+
+// Input as a console echoes it when it is not being edited (the whole input
+// of a run, the command line): tabs and line ends, CR LF among them, as
+// themselves, everything else as the line shows it. Nothing in it reaches
+// the terminal as a command.
+export function echoed(text) {
+  return text.split(/(\r\n|\n|\t)/).map((part, index) => (index % 2 === 1 ? part : visible(part))).join('');
 }
 
 export const width = (text) => [...text].reduce((sum, character) => sum + columns(character), 0);
@@ -67,7 +99,7 @@ export const width = (text) => [...text].reduce((sum, character) => sum + column
 // whose work is the browser's (a character, which the field takes; Tab,
 // which moves the focus; the shortcuts that paste, copy or select; any key
 // of an input method at work).
-const NAMED = {
+const ARROWS = {
   ArrowUp: 'A', ArrowDown: 'B', ArrowRight: 'C', ArrowLeft: 'D', Home: 'H', End: 'F',
 };
 const TILDE = {
@@ -91,8 +123,8 @@ export function keyData({ key, keyCode = 0, ctrlKey = false, altKey = false, met
   if (key === 'Escape') {
     return '\x1b';
   }
-  if (key in NAMED) {
-    return modifiers ? `\x1b[1;${modifiers + 1}${NAMED[key]}` : `\x1b[${NAMED[key]}`;
+  if (key in ARROWS) {
+    return modifiers ? `\x1b[1;${modifiers + 1}${ARROWS[key]}` : `\x1b[${ARROWS[key]}`;
   }
   if (key in TILDE) {
     return modifiers ? `\x1b[${TILDE[key]};${modifiers + 1}~` : `\x1b[${TILDE[key]}~`;
@@ -114,29 +146,82 @@ export function keyData({ key, keyCode = 0, ctrlKey = false, altKey = false, met
 }
 
 const LINE_END = /\r\n|\r|\n/;
+const LINE_ENDS = /\r\n|\r|\n/g;
+const HALF = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
+
+// The field's text as the line takes it, and the caret moved with it: a
+// no-break space is a space, half a character is dropped.
+function cleaned(text, caret) {
+  const before = text.slice(0, caret).replace(HALF, '');
+  return [(before + text.slice(caret).replace(HALF, '')).replaceAll('\u00a0', ' '), before.length];
+}
 
 export class LineDiscipline {
-  constructor() {
+  // `sent`: text still in the field that an earlier line discipline sent.
+  constructor(sent = '') {
     this.line = ''; // the line being edited, as the text field holds it
     this.caret = 0; // where the field's caret is in it (UTF-16 units)
     this.shown = ''; // what the screen shows of it
+    this.sent = sent; // the start of the field's text that was sent or dropped
+  }
+
+  // The field holds just the line again: nothing sent is left in it.
+  synced() {
+    this.sent = '';
+  }
+
+  // Where the new text of the field starts, after what was sent of it: after
+  // as many line ends as the sent text has (whatever the composition's end
+  // made of the words before them), and never inside the part it shares
+  // with the sent text.
+  unsent(text) {
+    let from = 0;
+    while (from < text.length && from < this.sent.length && text[from] === this.sent[from]) {
+      from += 1;
+    }
+    const ends = this.sent.match(LINE_ENDS)?.length ?? 0;
+    if (ends > 0) {
+      const found = [...text.matchAll(LINE_ENDS)];
+      if (found.length >= ends) {
+        from = Math.max(from, found[ends - 1].index + found[ends - 1][0].length);
+      }
+    }
+    return from;
+  }
+
+  // The text after what was sent of the field, for the page to tell
+  // whether the field holds anything new.
+  fresh(text) {
+    return text.slice(this.unsent(cleaned(text, text.length)[0]));
   }
 
   // The field now holds `text`, with its caret at `caret`.
-  field(text, caret = text.length) {
+  field(raw, rawCaret = raw.length) {
+    const [text, caret] = cleaned(raw, rawCaret);
     const effects = [];
-    let rest = text;
-    let at = caret;
+    const from = this.unsent(text);
+    let rest = text.slice(from);
+    let at = caret - from;
     for (let end = rest.match(LINE_END); end; end = rest.match(LINE_END)) {
       this.line = rest.slice(0, end.index);
       this.enter(effects);
       at -= end.index + end[0].length;
       rest = rest.slice(end.index + end[0].length);
     }
+    this.sent = text.slice(0, text.length - rest.length);
     this.line = rest;
     this.caret = Math.min(Math.max(at, 0), rest.length);
     this.redraw(effects);
     return effects;
+  }
+
+  // The line leaves the field's text as it is, and is no longer edited
+  // (sent by a key, or dropped): until the field is emptied, it is sent text.
+  drop() {
+    this.sent += this.line;
+    this.line = '';
+    this.caret = 0;
+    this.shown = '';
   }
 
   // Keys, each in turn, until one of them (Ctrl-C) stops the run.
@@ -153,7 +238,9 @@ export class LineDiscipline {
   key(character, effects) {
     const code = character.codePointAt(0);
     if (character === '\r' || character === '\n') {
+      const line = this.line;
       this.enter(effects);
+      this.sent += line;
     } else if (code === 0x7f) {
       const before = [...this.line.slice(0, this.caret)];
       const gone = before.pop();
@@ -163,6 +250,7 @@ export class LineDiscipline {
       }
     } else if (code === 0x15) {
       // Ctrl-U: the whole line
+      this.sent += this.line;
       this.line = '';
       this.caret = 0;
     } else if (code === 0x04) {
@@ -173,17 +261,13 @@ export class LineDiscipline {
         effects.push({ end: true });
       } else {
         effects.push({ send: this.line });
-        this.line = '';
-        this.caret = 0;
-        this.shown = '';
+        this.drop();
       }
       return 'sent';
     } else if (code === 0x03) {
       this.redraw(effects);
       effects.push({ echo: '^C\n' }, { interrupt: true });
-      this.line = '';
-      this.caret = 0;
-      this.shown = '';
+      this.drop();
       return 'stopped';
     } else {
       this.line = this.line.slice(0, this.caret) + character + this.line.slice(this.caret);

@@ -8,12 +8,17 @@
 // input, for example
 //   index.html#program=rootstep&args=--trace&input=1.5%202%200.0001
 // read as URLSearchParams reads it ('+' stands for a space, %XX for a
-// byte), except that the input is kept as the bytes the escapes give, so
-// that any input at all, text or not, goes to the program exactly. It is
+// byte, the first of a key given twice counts), except that the input is
+// kept as the bytes the escapes give, so that any input at all, text or
+// not, goes to the program exactly. The arguments are words of a command
+// line: a line end in them separates words as a space does, and a NUL,
+// which no command line can pass, makes the link one that is refused. It is
 // written with every byte escaped that encodeURIComponent escapes (%20 for
 // a space, %2B for a '+', %0A for a line end), so a link to a text input is
 // what encodeURIComponent makes of it. Being a fragment, it never reaches
-// the server.
+// the server. The same fields written as a query (index.html?program=...),
+// as some link editors and people write them, are read the same way.
+import { visible } from './line.js';
 
 const UNRESERVED = /[A-Za-z0-9\-_.!~*'()]/;
 const encoder = new TextEncoder();
@@ -31,7 +36,7 @@ function decodeBytes(text) {
     } else if (byte === 0x25) {
       const hex = String.fromCharCode(raw[i + 1] ?? 0, raw[i + 2] ?? 0);
       if (!/^[0-9A-Fa-f]{2}$/.test(hex)) {
-        throw new LinkError(`"%${hex.replace(/\0/g, '')}" is not an escape of the form %XX`);
+        throw new LinkError(`"%${shown(hex.replace(/\0/g, ''))}" is not an escape of the form %XX`);
       }
       bytes.push(Number.parseInt(hex, 16));
       i += 2;
@@ -40,6 +45,13 @@ function decodeBytes(text) {
     }
   }
   return new Uint8Array(bytes);
+}
+
+// Text of the link as a message quotes it: on one line, no longer than a
+// message, with nothing in it that would redraw the text around it.
+function shown(text) {
+  const characters = [...text];
+  return visible(characters.length > 40 ? `${characters.slice(0, 32).join('')}…` : text);
 }
 
 function decodeText(text, key) {
@@ -57,7 +69,7 @@ function decodeText(text, key) {
 //   { problem }                a link that cannot be decoded, or that names
 //                              no program of `programs`, said in words.
 export function readLink(hash, programs) {
-  const text = hash.replace(/^#/, '');
+  const text = hash.replace(/^[#?]/, '');
   if (!text.includes('=')) {
     return null;
   }
@@ -66,15 +78,21 @@ export function readLink(hash, programs) {
     for (const part of text.split('&')) {
       const at = part.indexOf('=');
       const key = decodeText(at < 0 ? part : part.slice(0, at), 'key');
-      fields.set(key, at < 0 ? '' : part.slice(at + 1));
+      if (!fields.has(key)) {
+        fields.set(key, at < 0 ? '' : part.slice(at + 1));
+      }
     }
     const program = decodeText(fields.get('program') ?? '', 'program');
     if (!programs.includes(program)) {
-      return { problem: program === '' ? 'the link names no program' : `the link names no program "${program}"` };
+      return { problem: program === '' ? 'the link names no program' : `the link names no program "${shown(program)}"` };
+    }
+    const args = decodeText(fields.get('args') ?? '', 'args');
+    if (args.includes('\0')) {
+      return { problem: 'its arguments hold a NUL character (%00), which no command line can pass' };
     }
     return {
       program,
-      args: decodeText(fields.get('args') ?? '', 'args'),
+      args: args.replace(/\r\n|\r|\n/g, ' '),
       input: fields.has('input') ? decodeBytes(fields.get('input')) : null,
     };
   } catch (error) {
@@ -98,6 +116,7 @@ function encodeBytes(bytes) {
 // bytes, or null for a link that opens the program at the terminal.
 export function makeLink(base, { program, args, input }) {
   const url = new URL(base);
+  url.search = ''; // a query the page was opened with is not part of the run
   const bytes = typeof input === 'string' ? encoder.encode(input) : input ?? null;
   const fields = [`program=${encodeBytes(encoder.encode(program))}`];
   if (args !== '') {

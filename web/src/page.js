@@ -13,7 +13,7 @@
 // only once both streams are complete. Tests and scripts rely on this.
 import { PROGRAMS, LoadError, run } from './runner.js';
 import { TerminalView } from './terminal.js';
-import { wholeInput, limitedEcho } from './input.js';
+import { wholeInput, limitedEcho, unreordered } from './input.js';
 import { traceChart, traceRows, sweepChart, draw } from './plot.js';
 import { readLink, makeLink } from './link.js';
 import { EXAMPLES } from './examples.js';
@@ -32,6 +32,7 @@ const page = {
   stderr: $('stderr'),
   status: $('status'),
   notice: $('notice'),
+  inputNote: $('input-note'),
   link: $('link'),
   iteration: $('iteration'),
   plot: $('plot'),
@@ -97,9 +98,28 @@ function setProgram(name) {
   showExamples(name);
 }
 
+// The arguments' box shows what runs: characters that would redraw the
+// words in another order are shown by name, as they are in the input box.
 function setArgs(text) {
-  page.args.value = text;
+  page.args.value = unreordered(text).text;
   page.trace.checked = words(text).includes('--trace');
+}
+
+// The input box shows the start of `bytes` as text, and keeps the bytes to
+// be run exactly as they are. Characters that would redraw the digits in
+// another order are shown by name, and said beside the box.
+function showGivenBytes(bytes) {
+  const { text, codes } = unreordered(new TextDecoder().decode(bytes.subarray(0, 65536)));
+  page.input.value = text;
+  givenBytes = bytes;
+  noteInput(codes);
+}
+
+function noteInput(codes) {
+  page.inputNote.hidden = codes.length === 0;
+  page.inputNote.textContent = codes.length === 0 ? '' : `The input holds ${codes.join(', ')}, which would ` +
+    'change the order in which the text around it is drawn. The box shows each by its name; the program reads ' +
+    'the input as it was given, unless you edit it, and then what the box shows.';
 }
 
 // The input box shows `input` (text, or bytes shown as text); bytes are
@@ -110,9 +130,9 @@ function setInput(input) {
   if (typeof input === 'string') {
     page.input.value = input;
     givenBytes = null;
+    noteInput([]);
   } else {
-    page.input.value = new TextDecoder().decode(input.subarray(0, 65536));
-    givenBytes = input;
+    showGivenBytes(input);
   }
 }
 
@@ -184,7 +204,7 @@ function stop() {
 // gives the input for a link afterwards (called only then: it may be
 // large). Resolves to the run's { status, stdout, stderr }, or to null when
 // a newer run replaced it or it could not be loaded.
-async function execute(name, args, read, inputText, done = () => {}) {
+async function execute(name, args, read, inputText, done = () => {}, keepNotice = false) {
   if (current) {
     current = null;
     terminal.end('stopped for the next run');
@@ -197,7 +217,9 @@ async function execute(name, args, read, inputText, done = () => {}) {
   page.stderr.textContent = '';
   page.iteration.hidden = true;
   page.toPlot.hidden = true;
-  say('');
+  if (!keepNotice) {
+    say('');
+  }
   showRunning(true);
   terminal.begin(name, [name, ...args].join(' '));
   const write = (fd, bytes) => {
@@ -240,10 +262,11 @@ async function execute(name, args, read, inputText, done = () => {}) {
   return { status, stdout: streams.text[1], stderr: streams.text[2] };
 }
 
-// The chosen program at the terminal, reading what is typed there.
-function runAtTerminal() {
+// The chosen program at the terminal, reading what is typed there; a
+// notice stays (a link's problem, said as the page opens) with `keepNotice`.
+function runAtTerminal(keepNotice = false) {
   const started = execute(program(), words(page.args.value), (count) => terminal.read(count),
-    () => terminal.typedInput());
+    () => terminal.typedInput(), () => {}, keepNotice);
   if (used) {
     terminal.focus();
   }
@@ -255,8 +278,13 @@ function runAtTerminal() {
 // The link that opens the chosen program waiting at the terminal.
 const waitingLink = () => makeLink(location.href, { program: program(), args: page.args.value, input: null });
 
-// The link that repeats the last run, or runs what the fields hold.
+// The link that repeats the last run; before any run has ended, the one
+// that runs what the input box holds, or with nothing in it, the waiting
+// program's link (a link to an empty input would only end in an error).
 function runLink() {
+  if (lastRun === null && givenBytes === null && page.input.value === '') {
+    return waitingLink();
+  }
   const last = lastRun ?? { program: program(), args: page.args.value, input: () => givenBytes ?? page.input.value };
   return makeLink(location.href, { ...last, input: last.input() });
 }
@@ -275,14 +303,14 @@ function embedCode() {
     'width="640" height="480" style="border: 1px solid #c8c8c8; max-width: 100%" allow="clipboard-write"></iframe>';
 }
 
-async function runWhole(args = words(page.args.value)) {
+async function runWhole(args = words(page.args.value), keepNotice = false) {
   page.status.textContent = ''; // at once: the run has begun
   await fileReading;
   const bytes = givenBytes ?? encoder.encode(page.input.value);
-  const shown = limitedEcho((text) => terminal.echo(text));
+  const shown = limitedEcho((text, last) => terminal.echo(text, last));
   const typed = page.input.value;
   const text = givenBytes ? () => givenBytes : () => typed;
-  return execute(program(), args, wholeInput(bytes, shown.echo), text, shown.finish);
+  return execute(program(), args, wholeInput(bytes, shown.echo), text, shown.finish, keepNotice);
 }
 
 // The options that print and exit need no input.
@@ -367,9 +395,11 @@ async function copy(text, field) {
 }
 
 // The run a link asks for; a link that cannot be followed is named, with
-// the programs there are, and the page goes on as if it had none.
-function followLink() {
-  const link = readLink(location.hash, PROGRAMS);
+// the programs there are, and the page goes on as if it had none: the
+// message stays until the student starts something. As the page opens, a
+// link written as a query (?program=...) is read as its fragment would be.
+function followLink(opening = false) {
+  const link = readLink(location.hash, PROGRAMS) ?? (opening ? readLink(location.search, PROGRAMS) : null);
   if (link === null) {
     return false;
   }
@@ -377,18 +407,32 @@ function followLink() {
     stop();
     say(`This page could not follow its link: ${link.problem}. The programs here are ${PROGRAMS.join(', ')}; ` +
       'choose one below, or ask for a new link.');
-    return false;
+    if (opening) {
+      runAtTerminal(true);
+    }
+    return true;
   }
   setProgram(link.program);
   setArgs(link.args);
+  const reordering = sayReordering(unreordered(link.args).codes);
   if (link.input === null) {
-    runAtTerminal();
+    runAtTerminal(reordering);
     return true;
   }
   setInput(link.input);
   page.whole.open = true;
-  runWhole();
+  runWhole(undefined, reordering);
   return true;
+}
+
+// Arguments from a link with characters that would reorder them, said; true
+// when there were any.
+function sayReordering(codes) {
+  if (codes.length > 0) {
+    say(`The link's arguments hold ${codes.join(', ')}, which would change the order in which they are drawn: ` +
+      'the box shows each by its name, and that is what the program gets.');
+  }
+  return codes.length > 0;
 }
 
 // The manual page: on the site its own page; in the one-file page, which
@@ -428,10 +472,7 @@ function wire() {
   // box shows the start of them.
   page.file.addEventListener('change', () => {
     const chosen = page.file.files[0];
-    fileReading = chosen?.arrayBuffer().then((content) => {
-      givenBytes = new Uint8Array(content);
-      page.input.value = new TextDecoder().decode(givenBytes.subarray(0, 65536));
-    });
+    fileReading = chosen?.arrayBuffer().then((content) => showGivenBytes(new Uint8Array(content)));
   });
   page.stop.addEventListener('click', stop);
   page.again.addEventListener('click', () => runAtTerminal());
@@ -458,7 +499,7 @@ function wire() {
     });
   }
   $('copy-trace').addEventListener('click', () => copy(lastTrace));
-  window.addEventListener('hashchange', followLink);
+  window.addEventListener('hashchange', () => followLink());
 }
 
 async function start() {
@@ -479,7 +520,7 @@ async function start() {
   });
   wire();
   setProgram(program());
-  if (!followLink()) {
+  if (!followLink(true)) {
     runAtTerminal();
   }
 }

@@ -7,7 +7,12 @@
 // sees them, and that field holds the line being edited, so that whatever
 // a keyboard does to it (a phone's suggestions and corrections, dictation,
 // an input method's composition, a paste) is what the line becomes, and a
-// screen reader reads back what is typed as in any text field. Keys typed
+// screen reader reads back what is typed as in any text field.
+//
+// Only the program's output is written to the terminal as it comes. The
+// command line and every echo of input are drawn as a console echoes what
+// is typed (line.js's echoed and visible): no byte of a link, a file or a
+// keyboard is ever taken by the widget as a command. Keys typed
 // when no program runs are not lost: the page starts the program again and
 // they go to it; what is typed before the program first reads is echoed
 // after its prompt.
@@ -20,7 +25,8 @@
 // region of the terminal's own, cleared at every line typed.
 import { Terminal } from '@xterm/xterm';
 import { FitAddon } from '@xterm/addon-fit';
-import { LineDiscipline, columns, keyData } from './line.js';
+import { LineDiscipline, columns, echoed, keyData } from './line.js';
+import { scrollToShow } from './viewport.js';
 
 const RED = '\x1b[1;31m';
 const DIM = '\x1b[2m';
@@ -90,8 +96,10 @@ export class TerminalView {
     }
   }
 
+  // A fresh line for a run; what the field still holds of the last run's
+  // lines (an input method was composing when it ended) stays sent.
   reset() {
-    this.discipline = new LineDiscipline();
+    this.discipline = new LineDiscipline(this.discipline?.sent ?? '');
     this.holding = true; // echo waits for the program's first read, after its prompt
     this.held = [];
     this.ready = []; // lines sent and not yet read, as bytes
@@ -99,6 +107,7 @@ export class TerminalView {
     this.ended = false; // Ctrl-D at the start of a line
     this.sent = []; // everything sent, for a link that repeats the run
     this.pendingError = ''; // the start of a line of standard error
+    this.pendingCr = ''; // a CR echoed input ended with, until the next chunk
   }
 
   // The keyboard's events on the widget's text field come here first, and
@@ -138,8 +147,13 @@ export class TerminalView {
       this.fromField();
     });
     own('beforeinput', (event) => {
-      // A line break in a text field is Enter.
-      if ((event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') && !this.composing) {
+      // A line break in a text field is Enter. While an input method
+      // composes, or where the browser would not take it back, the field
+      // keeps the line end and the line discipline finds it there: so a
+      // line is sent once, whichever of Enter and the composition's end
+      // comes first.
+      if ((event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') && !this.composing &&
+        !event.isComposing && event.cancelable) {
         event.preventDefault();
         this.typed('\r');
       }
@@ -176,13 +190,9 @@ export class TerminalView {
     if (!row) {
       return;
     }
-    const box = row.getBoundingClientRect();
-    const top = visual.offsetTop;
-    const bottom = top + visual.height;
-    if (box.bottom > bottom) {
-      window.scrollBy(0, box.bottom - bottom + 8);
-    } else if (box.top < top) {
-      window.scrollBy(0, box.top - top - 8);
+    const by = scrollToShow(row.getBoundingClientRect(), { top: visual.offsetTop, height: visual.height });
+    if (by !== 0) {
+      window.scrollBy(0, by);
     }
   }
 
@@ -193,7 +203,7 @@ export class TerminalView {
     this.program = program;
     this.running = true;
     this.decoders = { 1: new TextDecoder(), 2: new TextDecoder() };
-    this.show(`${this.column > 0 ? '\n' : ''}${DIM}$ ${command}${PLAIN}\n`);
+    this.show(`${this.column > 0 ? '\n' : ''}${DIM}$ ${echoed(command)}${PLAIN}\n`);
   }
 
   // The run has ended: `said` is the line the terminal writes for it. A line
@@ -204,6 +214,7 @@ export class TerminalView {
     this.waiting = null;
     this.holding = false;
     this.held = [];
+    this.discipline.drop();
     this.setField('');
     this.show(`${this.column > 0 ? '\n' : ''}${DIM}[${said}]${PLAIN}\n`);
   }
@@ -250,9 +261,12 @@ export class TerminalView {
     }
   }
 
-  // Input that a whole-input run reads, shown where a console would echo it.
-  echo(text) {
-    this.show(text);
+  // Input that a whole-input run reads, shown where a console would echo
+  // it. A CR at the end of a chunk waits for the next: CR LF is a line end.
+  echo(text, last = false) {
+    const all = this.pendingCr + text;
+    this.pendingCr = !last && all.endsWith('\r') ? '\r' : '';
+    this.show(echoed(this.pendingCr ? all.slice(0, -1) : all));
   }
 
   // Writes `text` (whose visible characters are `plain`), widening the
@@ -263,6 +277,8 @@ export class TerminalView {
     for (const character of plain) {
       if (character === '\n') {
         column = 0;
+      } else if (character === '\t') {
+        column += 8 - (column % 8);
       } else {
         column += character < ' ' ? 0 : columns(character); // output's control characters are drawn, not shown as ^X
         widest = Math.max(widest, column);
@@ -353,7 +369,9 @@ export class TerminalView {
   // runs, typing starts one (the field keeps the text for it).
   fromField() {
     if (!this.running) {
-      if (this.field.value === '') {
+      // What an input method leaves of lines already sent starts nothing.
+      if (this.discipline.fresh(this.field.value) === '') {
+        this.setField('');
         return;
       }
       this.onIdleKey('');
@@ -382,6 +400,7 @@ export class TerminalView {
     if (this.field.value !== text) {
       this.field.value = text;
     }
+    this.discipline.synced();
     if (this.field.selectionStart !== caret || this.field.selectionEnd !== caret) {
       this.field.setSelectionRange(caret, caret);
     }
