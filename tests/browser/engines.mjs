@@ -51,16 +51,16 @@ function puppeteerKey(name) {
   return name.length === 1 ? `Key${name.toUpperCase()}` : name;
 }
 
-async function puppeteerBrowser(engine, modules) {
+async function puppeteerBrowser(engine, modules, { headful = false } = {}) {
   const { default: puppeteer } = await import(path.resolve(modules, 'puppeteer-core', 'lib', 'esm', 'puppeteer',
     'puppeteer-core.js'));
   // Chromium as root needs --no-sandbox; the rest keeps it from reaching for
   // the network on its own (updates, sync), which a closed network refuses.
   const browser = await puppeteer.launch(engine === 'firefox'
-    ? { browser: 'firefox', executablePath: EXECUTABLES.firefox, headless: true, protocolTimeout: 600000 }
+    ? { browser: 'firefox', executablePath: EXECUTABLES.firefox, headless: !headful, protocolTimeout: 600000 }
     : {
       executablePath: EXECUTABLES.chromium,
-      headless: true,
+      headless: !headful,
       protocolTimeout: 600000,
       args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
         '--disable-component-update', '--disable-sync', '--disable-default-apps'],
@@ -222,12 +222,14 @@ async function webkitBrowser(modules) {
   };
 }
 
-export function openBrowser(engine, modules) {
+// With `headful`, Chromium and Firefox open a window on the X display, as
+// WebKit always does, so that the X server's own keyboard can type into it.
+export function openBrowser(engine, modules, settings = {}) {
   if (engine === 'webkit') {
     return webkitBrowser(modules);
   }
   if (engine === 'chromium' || engine === 'firefox') {
-    return puppeteerBrowser(engine, modules);
+    return puppeteerBrowser(engine, modules, settings);
   }
   throw new Error(`no such engine: ${engine} (${ENGINES.join(', ')})`);
 }

@@ -13,7 +13,9 @@
 //      statuses, --help and --version, the examples, the plots, the layout
 //      at desktop and phone size, and loads that fail;
 //   6. where a course puts it: frames of a course page on another origin,
-//      the one-file page as an uploaded file, the embed code (frames.mjs).
+//      the one-file page as an uploaded file, the embed code (frames.mjs);
+//   7. hostile and malformed links, in the site and the one-file page
+//      (hostile.mjs).
 //
 // With --only goldens, just 1 and 2 (a release's unpacked site and page);
 // with --only a,b,c just the sections named;
@@ -29,6 +31,7 @@ import { keys } from './keys.mjs';
 import * as pageTests from './page.mjs';
 import * as typingTests from './typing.mjs';
 import { frames } from './frames.mjs';
+import { hostileLinks } from './hostile.mjs';
 
 const settings = options();
 const stamp = version();
@@ -92,7 +95,7 @@ if (settings.only === 'goldens') {
 }
 const counted = JSON.parse(readFileSync(path.join(settings.site, '..', 'first-visit.json'), 'utf8')).files;
 const context = { base, server, out: settings.out, engine: settings.engine, version: stamp, counted,
-  site: path.resolve(settings.site) };
+  site: path.resolve(settings.site), oneFile: settings['one-file'] };
 const sections = {
   goldens: allGoldens,
   firstVisit: () => section('first visit', () => pageTests.firstVisit(page, check, context)),
@@ -112,7 +115,8 @@ for (const name of ['links', 'streamsShown', 'statusTiming', 'exitStatuses', 'op
   'layout']) {
   sections[name] = () => section(name, () => pageTests[name](page, check, context));
 }
-for (const name of ['handWrittenLinks', 'typing', 'corrections', 'screenReader', 'phone']) {
+sections.hostileLinks = () => section('hostile links', () => hostileLinks(page, check, context));
+for (const name of ['handWrittenLinks', 'typing', 'corrections', 'screenReader', 'phone', 'composing']) {
   sections[name] = () => section(name, () => typingTests[name](page, check, context));
 }
 // The sandboxed site's frame may be refused its script (CORS), as expected.
@@ -122,10 +126,11 @@ sections.frames = () => expectingFailedLoads('frames', () => frames(page, check,
 // golden cases, which take the longest, last.
 // With --only a,b the sections named, in that order.
 const order = settings.only ? settings.only.split(',') : settings['fail-fast']
-  ? ['links', 'handWrittenLinks', 'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples',
+  ? ['links', 'handWrittenLinks', 'hostileLinks', 'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples',
     'plots', 'layout', 'loadFailures', 'siteFromDisk', 'frames', 'firstVisit', 'keys', 'screenReader', 'corrections',
-    'phone', 'typing', 'goldens']
-  : ['goldens', 'firstVisit', 'keys', 'handWrittenLinks', 'typing', 'corrections', 'screenReader', 'phone', 'links',
+    'phone', 'composing', 'typing', 'goldens']
+  : ['goldens', 'firstVisit', 'keys', 'handWrittenLinks', 'hostileLinks', 'typing', 'corrections', 'composing',
+    'screenReader', 'phone', 'links',
     'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples', 'plots', 'layout', 'loadFailures',
     'siteFromDisk', 'frames'];
 await open(page, base);
@@ -153,5 +158,5 @@ await finish(`browser tests in ${engineVersion}`, found,
   `the screen reader's view (${counts.screenReader}); links written by hand; links, streams, status, exit ` +
   `statuses, ${counts.examples} examples, ${counts.plots} plots, layout and failed loads as a user sees them; ` +
   `the site opened from disk ${counts.siteFromDisk}; a course page's frames, the uploaded one-file page and the ` +
-  `embed code; ` +
+  `embed code; ${counts['hostile links']} hostile and malformed links; ` +
   `in ${((Date.now() - started) / 1000).toFixed(0)} s`);

@@ -74,7 +74,8 @@ export function stepsFor(kind, lines) {
 export function inPage(steps, ms) {
   const field = document.querySelector('#terminal textarea');
   field.focus();
-  let composition = null;
+  // A composition goes on from one call to the next, as it does in the field.
+  const state = field.testState ?? (field.testState = { composition: null });
   const fire = (type, init) => {
     const options = { bubbles: true, cancelable: type !== 'input' && type !== 'keyup', composed: true, ...init };
     const Kind = type.startsWith('key') ? KeyboardEvent : type.startsWith('composition') ? CompositionEvent : InputEvent;
@@ -97,17 +98,17 @@ export function inPage(steps, ms) {
     commit: (text) => soft(() => edit(field.selectionStart, field.selectionEnd, text, 'insertText')),
     dictate: (text) => edit(field.selectionStart, field.selectionEnd, text, 'insertText'),
     compose: (text) => soft(() => {
-      if (composition === null) {
-        composition = [field.selectionStart, field.selectionEnd];
+      if (state.composition === null) {
+        state.composition = [field.selectionStart, field.selectionEnd];
         fire('compositionstart', { data: '' });
       }
       fire('compositionupdate', { data: text });
-      edit(composition[0], composition[1], text, 'insertCompositionText', true);
-      composition[1] = composition[0] + text.length;
+      edit(state.composition[0], state.composition[1], text, 'insertCompositionText', true);
+      state.composition[1] = state.composition[0] + text.length;
     }),
     commitComposition: (text) => soft(() => {
-      edit(composition[0], composition[1], text, 'insertCompositionText', true);
-      composition = null;
+      edit(state.composition[0], state.composition[1], text, 'insertCompositionText', true);
+      state.composition = null;
       fire('compositionend', { data: text });
     }),
     enter: () => {
@@ -115,6 +116,17 @@ export function inPage(steps, ms) {
         edit(field.selectionStart, field.selectionEnd, '\n', 'insertLineBreak');
       }
       fire('keyup', { key: 'Enter', code: 'Enter', keyCode: 13 });
+    },
+    // A phone's Enter while a word is still composed (key code 229 and a
+    // line break, insertLineBreak or insertParagraph), as Gboard sends it;
+    // the composition ends afterwards (endComposition).
+    enterComposing: (inputType = 'insertLineBreak') => soft(() => {
+      edit(field.selectionStart, field.selectionEnd, '\n', inputType, true);
+    }),
+    endComposition: () => {
+      const text = state.composition === null ? '' : field.value.slice(state.composition[0], state.composition[1]);
+      state.composition = null;
+      fire('compositionend', { data: text });
     },
     key: (key) => fire('keydown', { key }) && fire('keyup', { key }),
     caret: (at) => field.setSelectionRange(at, at),
@@ -367,6 +379,73 @@ export async function screenReader(page, check) {
   check(at === wanted.length, `screen reader: the accessibility tree's rows ${JSON.stringify(texts.slice(-16))} ` +
     `do not hold ${JSON.stringify(wanted[at])} in its place`);
   return 'field, live region and accessibility tree';
+}
+
+// What an input method does around Enter and corrections, in the page in
+// every engine: Enter while a word is composed, then the composition's end
+// (each line sent once, nothing left to start another run); a word shown on
+// the terminal while it is composed, before it is committed; Backspace over
+// a character outside the BMP.
+const EIGPAIR = DIALOGUES[0];
+const QUADPANEL = DIALOGUES[2];
+function composedLines(lines, inputType) {
+  const steps = [];
+  for (const line of lines) {
+    const words = line.split(' ');
+    words.forEach((word, index) => {
+      for (let i = 1; i <= word.length; i++) {
+        steps.push(['compose', word.slice(0, i)]);
+      }
+      if (index < words.length - 1) {
+        steps.push(['commitComposition', word], ['commit', ' ']);
+      }
+    });
+    steps.push(['enterComposing', inputType], ['endComposition']);
+  }
+  return steps;
+}
+
+export async function composing(page, check) {
+  let count = 0;
+  for (const inputType of ['insertLineBreak', 'insertParagraph']) {
+    for (const dialogue of [EIGPAIR, QUADPANEL]) {
+      const problems = await runTyped(page, dialogue.program,
+        () => page.evaluate(inPage, composedLines(dialogue.lines, inputType), 15), dialogue);
+      check(problems.length === 0, `composing: Enter (${inputType}) before the composition's end, ` +
+        `${dialogue.program}: ${problems.join('; ')}`);
+      // The composition ended after the run did: nothing started another.
+      await pause(300);
+      const after = await page.evaluate(() => ({ status: document.getElementById('status').textContent,
+        field: document.querySelector('#terminal textarea').value }));
+      const last = (await screen(page)).split('\n').at(-1);
+      check(after.status === '0' && after.field === '' && last === '[exit status 0; press Enter to run again]',
+        `composing: after ${dialogue.program}'s last line, the composition's end left ${JSON.stringify(after)} and ` +
+        `the screen ends ${JSON.stringify(last)}`);
+      count += 1;
+    }
+  }
+  // A word being composed is on the terminal before it is committed.
+  await startAtTerminal(page, 'rootstep');
+  await screenEndsWith(page, 'input x0 x1 epsi');
+  await page.evaluate(inPage, [['compose', '1'], ['compose', '1.5']], 0);
+  const composed = await screenEndsWith(page, 'input x0 x1 epsi1.5', 3000);
+  check(composed, async () => `composing: "1.5" being composed is not on the terminal: ${(await screen(page)).slice(-80)}`);
+  await page.evaluate(inPage, [['commitComposition', '1'], ['commit', ' '], ...commits('2 0.001'), ['enter']], 0);
+  await waitForStatus(page);
+  const got = await streams(page);
+  check(got.stdout === ROOTSTEP.stdout, `composing: "1.5" recomposed as "1" gave ${JSON.stringify(got)}`);
+  // Backspace over a character outside the BMP erases all of it.
+  await startAtTerminal(page, 'rootstep');
+  await screenEndsWith(page, 'input x0 x1 epsi');
+  await page.evaluate(inPage, commits('1 \u{1D465}'), 0);
+  await page.press('Backspace');
+  await page.type('2 0.001');
+  await page.press('Enter');
+  await waitForStatus(page);
+  const astral = await streams(page);
+  check(astral.stdout === ROOTSTEP.stdout && astral.stderr === '',
+    `composing: Backspace over U+1D465 left ${JSON.stringify(astral)}`);
+  return count + 2;
 }
 
 // A phone's keyboard: no capitals, corrections or spelling marks in the
