@@ -18,7 +18,10 @@ of its own, WORKDIR/page-src: the copy's tables of the page's logic
 copy (web/build.mjs, with the programs and npm packages of the web build,
 which it does not change) and tested in Chromium by the copy's
 tests/browser/suite.mjs, which stops at its first failed check; the
-unmutated page must pass there first. The page's mutants run one at a time
+unmutated page must pass there first. A page mutant with a line
+`test: oskeys ENGINE` is a slip only the operating system's keyboard shows
+in that engine: it is tested instead by tests/browser/oskeys.mjs there,
+under xvfb-run (which the browser stage runs unmutated). The page's mutants run one at a time
 beside the others. The run fails (exit 1) when a mutant survives that the table does
 not mark equivalent, or when a mutant's text is not found exactly once; a
 mutant marked equivalent that is killed is reported, so the mark can go.
@@ -39,7 +42,7 @@ TABLE = os.path.join(ROOT, "tools", "mutants.txt")
 
 
 def read_table(path):
-    """The mutants, in order: dicts with name, file, find, replace, equivalent."""
+    """The mutants, in order: dicts with name, file, find, replace, equivalent and test."""
     mutants = []
     current = None
     key = None
@@ -49,11 +52,11 @@ def read_table(path):
                 continue
             header = re.match(r"^\[(.+)\]$", line)
             if header:
-                current = {"name": header.group(1), "equivalent": None}
+                current = {"name": header.group(1), "equivalent": None, "test": None}
                 mutants.append(current)
                 key = None
                 continue
-            field = re.match(r"^(file|find|replace|equivalent): ?(.*)$", line)
+            field = re.match(r"^(file|find|replace|equivalent|test): ?(.*)$", line)
             if field and current is not None:
                 key = field.group(1)
                 current[key] = field.group(2)
@@ -93,9 +96,10 @@ def build_and_test(build, timeout):
     return failed[0] if failed else "ctest"
 
 
-def page_test(source, web_build, workdir, version):
+def page_test(source, web_build, workdir, version, test=None):
     """None when the page built from `source` passes its tables under node --test and its tests in
-    Chromium, else what failed."""
+    Chromium (or, with `test` "oskeys ENGINE", typing through the X server's keyboard in that
+    engine), else what failed."""
     tables = run(["node", "--test", os.path.join(source, "tests", "page")], source, timeout=120)
     if tables.returncode != 0:
         failed = re.search(r"^not ok \d+ - (.{0,100})", tables.stdout, re.MULTILINE)
@@ -107,6 +111,15 @@ def page_test(source, web_build, workdir, version):
                 "--examples", os.path.join(source, "examples"), "--version", version, "--out", out], source)
     if made.returncode != 0:
         return "the page's build"
+    if test is not None:
+        engine = test.split()[1]
+        typed = run(["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24", "env", "LANG=C.UTF-8", "node",
+                     os.path.join(source, "tests", "browser", "oskeys.mjs"), "--engine", engine,
+                     "--site", os.path.join(out, "site"), "--modules", modules], source, timeout=300)
+        if typed.returncode == 0:
+            return None
+        failed = re.search(r"^FAIL (.{0,100})", typed.stdout, re.MULTILINE)
+        return "browser.oskeys.%s: %s" % (engine, failed.group(1) if failed else "failed")
     try:
         tested = run(["node", os.path.join(source, "tests", "browser", "suite.mjs"), "--engine", "chromium",
                       "--site", os.path.join(out, "site"), "--one-file", os.path.join(out, "numex-%s.html" % version),
@@ -211,7 +224,7 @@ def main():
     def page_queue():
         for mutant in page_mutants:
             judge(mutant, plant_and_test(mutant, page_source, lambda: page_test(
-                page_source, args.web_build, args.workdir, version)))
+                page_source, args.web_build, args.workdir, version, mutant["test"])))
 
     beside = threading.Thread(target=page_queue)
     beside.start()

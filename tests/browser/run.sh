@@ -8,9 +8,11 @@
 #   run.sh ENGINE WEB_BUILD VERSION OUT_DIRECTORY [TEST]
 #
 # ENGINE is chromium, firefox or webkit; TEST is suite.mjs (every test of
-# the page) or quality.mjs (axe and Lighthouse, Chromium only). WebKit runs
-# under xvfb-run, with LANG=C.UTF-8: the language that WebKitGTK then
-# reports, "C", is one that no locale-aware code of the page may stumble on.
+# the page), oskeys.mjs (typing through the X server's keyboard into a
+# window of the engine) or quality.mjs (axe and Lighthouse, Chromium only).
+# WebKit, and every engine for oskeys.mjs, runs under xvfb-run, with
+# LANG=C.UTF-8: the language that WebKitGTK then reports, "C", is one that
+# no locale-aware code of the page may stumble on.
 engine=$1
 web=$2
 version=$3
@@ -28,6 +30,10 @@ case $engine in
     command -v WebKitWebDriver >/dev/null 2>&1 || lacks "WebKitWebDriver (Debian's webkit2gtk-driver)"
     command -v xvfb-run >/dev/null 2>&1 || lacks "xvfb-run (Debian's xvfb and xauth)" ;;
 esac
+if [ "$test" = oskeys.mjs ]; then
+  command -v xdotool >/dev/null 2>&1 || lacks "xdotool (Debian's xdotool)"
+  [ "$engine" = webkit ] || command -v xvfb-run >/dev/null 2>&1 || lacks "xvfb-run (Debian's xvfb and xauth)"
+fi
 [ -f "$web/site/index.html" ] && [ -f "$web/numex-$version.html" ] ||
   lacks "the site and the one-file page in $web (cmake --workflow --preset web)"
 [ -d "$web/npm/node_modules/puppeteer-core" ] || lacks "the test drivers in $web/npm (the web build installs them)"
@@ -38,7 +44,7 @@ if [ -n "$missing" ]; then
 fi
 set -- node "$(dirname "$0")/$test" --engine "$engine" --site "$web/site" --one-file "$web/numex-$version.html" \
   --modules "$web/npm/node_modules" --out "$out"
-if [ "$engine" = webkit ]; then
+if [ "$engine" = webkit ] || [ "$test" = oskeys.mjs ]; then
   exec env LANG=C.UTF-8 xvfb-run -a -s "-screen 0 1600x1200x24" "$@"
 fi
 exec "$@"

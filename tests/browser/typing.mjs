@@ -405,7 +405,7 @@ function composedLines(lines, inputType) {
   return steps;
 }
 
-export async function composing(page, check) {
+export async function composing(page, check, { base }) {
   let count = 0;
   for (const inputType of ['insertLineBreak', 'insertParagraph']) {
     for (const dialogue of [EIGPAIR, QUADPANEL]) {
@@ -445,6 +445,8 @@ export async function composing(page, check) {
   const astral = await streams(page);
   check(astral.stdout === ROOTSTEP.stdout && astral.stderr === '',
     `composing: Backspace over U+1D465 left ${JSON.stringify(astral)}`);
+  await page.goto(base); // the next test starts from a fresh page
+  await screenEndsWith(page, 'please input matrix size n:');
   return count + 2;
 }
 
@@ -468,9 +470,29 @@ async function phoneSizes(page, check, { base, out, engine }) {
     'enterkeyhint'].map((name) => field.getAttribute(name)).join(' ')));
   check(settings[0] === 'off off off false send' && settings[1] === 'off off off false go',
     `phone: the fields' keyboard settings are ${JSON.stringify(settings)}`);
+  // A keypad of digits has no space key (and on an iPhone no minus): the
+  // terminal asks for the keyboard of text.
+  const keypad = await page.evaluate(() => document.querySelector('#terminal textarea').inputMode);
+  check(keypad === 'text', `phone: the terminal asks for the keyboard "${keypad}"`);
   for (const [name, size] of [['portrait', { width: 390, height: 450 }], ['landscape', { width: 844, height: 390 }]]) {
     await page.viewport({ width: size.width, height: 844 });
     await page.goto(`${base}?${name}#program=eigpair`);
+    await screenEndsWith(page, 'please input matrix size n:');
+    // The terminal takes the keyboard without scrolling the page to its
+    // field: the header and the program's name stay on the screen, as the
+    // page opens and as a program is chosen.
+    const header = () => page.evaluate(() => ({ scrolled: scrollY,
+      top: document.querySelector('h1').getBoundingClientRect().top,
+      focused: document.activeElement === document.querySelector('#terminal textarea') }));
+    const opened = await header();
+    await page.click('input[name="program"][value="quadpanel"]');
+    await pause(200);
+    const chosen = await header();
+    for (const [when, seen] of [['as the page opens', opened], ['as a program is chosen', chosen]]) {
+      check(seen.scrolled === 0 && seen.top >= 0 && seen.focused,
+        `phone, ${name}: ${when}, the page scrolled to the terminal: ${JSON.stringify(seen)}`);
+    }
+    await page.click('input[name="program"][value="eigpair"]');
     await screenEndsWith(page, 'please input matrix size n:');
     await page.evaluate(() => document.querySelector('#terminal textarea').focus());
     await page.type('3');

@@ -1,0 +1,95 @@
+// Typing through the operating system's own keyboard: the X server's test
+// keyboard (XTEST, driven by xdotool) types into a real window of the
+// engine on an X display, so that every key takes the way a keyboard's
+// takes, through the X server, the toolkit and the engine's own editor,
+// which the drivers' synthetic keys pass by. That is where WebKit's editor
+// once turned a space before Enter into a no-break space, and lost a space
+// that Backspace left at the end of the line.
+//
+//   xvfb-run node oskeys.mjs --engine chromium|firefox|webkit --site build/web/site
+//        --modules build/web/npm/node_modules [--out build/browser]
+//
+// Each dialogue is typed at the program's prompt as the page opens (the
+// terminal has the keyboard then) and its run compared with the native
+// program's streams and status for the keys typed.
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
+import { openBrowser } from './engines.mjs';
+import { options, serve, problems, finish, screen, screenEndsWith, streams, waitForStatus } from './harness.mjs';
+import { DIALOGUES } from './typing.mjs';
+
+const [EIGPAIR, ROOTSTEP, QUADPANEL] = DIALOGUES;
+
+// Steps: text typed key by key, or a key by its X name (Return, BackSpace,
+// ctrl+u). `shows`: rows the screen must hold, as typed.
+const CASES = [
+  { name: 'eigpair', program: 'eigpair', steps: ['2', '{Return}', '1 -2', '{Return}', '2 1', '{Return}'],
+    stdout: EIGPAIR.stdout, shows: EIGPAIR.lines },
+  { name: 'rootstep', program: 'rootstep', steps: ['1 2 0.001', '{Return}'], stdout: ROOTSTEP.stdout,
+    shows: ROOTSTEP.lines },
+  { name: 'quadpanel, a space before each Enter', program: 'quadpanel', steps: ['4 ', '{Return}', '-1 1 ', '{Return}'],
+    stdout: QUADPANEL.stdout, shows: QUADPANEL.lines },
+  { name: 'rootstep, a space that Backspace leaves at the end of the line', program: 'rootstep',
+    steps: ['1 3', '{BackSpace}', '2 0.001', '{Return}'], stdout: ROOTSTEP.stdout, shows: ROOTSTEP.lines },
+  { name: 'rootstep, two spaces between numbers', program: 'rootstep', steps: ['1  2  0.001', '{Return}'],
+    stdout: ROOTSTEP.stdout, shows: ['1  2  0.001'] },
+  { name: 'rootstep, Ctrl-U and the line typed again', program: 'rootstep',
+    steps: ['9 9 9', '{ctrl+u}', '1 2 0.001', '{Return}'], stdout: ROOTSTEP.stdout, shows: ROOTSTEP.lines },
+  // A character that no key of the keyboard has: xdotool binds it to a
+  // spare key for a moment, a change of the keyboard map that Chromium
+  // reads too late under Xvfb, so only the other two engines type it.
+  { name: 'quadpanel, a Unicode minus typed', program: 'quadpanel', steps: ['4', '{Return}', '\u22121 1', '{Return}'],
+    engines: ['firefox', 'webkit'],
+    stdout: '', status: '1', shows: ['4', '\u22121 1'],
+    stderr: 'quadpanel: the interval end a must be a number, not "<U+2212>1"; U+2212 is a Unicode minus or dash: ' +
+      'type the ASCII \'-\'\n' },
+];
+
+const settings = options();
+const { found, check } = problems();
+const server = await serve(path.resolve(settings.site));
+const browser = await openBrowser(settings.engine, settings.modules, { headful: true });
+const page = await browser.page({ width: 1280, height: 800 });
+const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function typeOnKeyboard(steps) {
+  // The browser's window has the X server's keyboard focus.
+  const window = xdotool('search', '--onlyvisible', '--name', 'numex in the browser').split('\n').at(-1);
+  xdotool('windowfocus', '--sync', window);
+  for (const step of steps) {
+    const key = step.match(/^\{(.+)\}$/);
+    if (key) {
+      xdotool('key', '--delay', '30', key[1]);
+    } else {
+      xdotool('type', '--delay', '30', '--', step);
+    }
+    await pause(60);
+  }
+}
+
+for (const [index, c] of CASES.entries()) {
+  if (c.engines && !c.engines.includes(settings.engine)) {
+    continue;
+  }
+  await page.goto(`${server.origin}/index.html?os${index}#program=${c.program}`);
+  await screenEndsWith(page, `$ ${c.program}`);
+  await pause(300);
+  await typeOnKeyboard(c.steps);
+  await waitForStatus(page, 10000).catch(() => {});
+  const got = await streams(page);
+  const wanted = { stdout: c.stdout, stderr: c.stderr ?? '', status: c.status ?? '0' };
+  check(got.stdout === wanted.stdout && got.stderr === wanted.stderr && got.status === wanted.status,
+    `${settings.engine}, ${c.name}: the run gave ${JSON.stringify(got)}, the native program ${JSON.stringify(wanted)}`);
+  const rows = (await screen(page)).split('\n');
+  for (const line of c.shows) {
+    check(rows.includes(line), `${settings.engine}, ${c.name}: the screen has no row ${JSON.stringify(line)}: ` +
+      `${JSON.stringify(rows.slice(-8))}`);
+  }
+}
+const version = browser.version;
+await page.close();
+await browser.close();
+await server.close();
+await finish(`typing through the X server's keyboard in ${version}`, found,
+  `${CASES.length} dialogues gave the native program's result`);
