@@ -123,6 +123,14 @@ export function inPage(steps, ms) {
     enterComposing: (inputType = 'insertLineBreak') => soft(() => {
       edit(field.selectionStart, field.selectionEnd, '\n', inputType, true);
     }),
+    // A deletion that no key event announces, as some soft keyboards make.
+    silentDelete: () => edit(field.selectionStart - 1, field.selectionStart, '', 'deleteContentBackward'),
+    // A composition re-opened on a word already in the field (after a
+    // Backspace into it), which the next compose steps replace.
+    recompose: ([start, end]) => {
+      state.composition = [start, end];
+      fire('compositionstart', { data: field.value.slice(start, end) });
+    },
     endComposition: () => {
       const text = state.composition === null ? '' : field.value.slice(state.composition[0], state.composition[1]);
       state.composition = null;
@@ -424,6 +432,22 @@ export async function composing(page, check, { base }) {
       count += 1;
     }
   }
+  // Corrections as phone keyboards make them around a composition: a
+  // deletion with no key event, a composition re-opened on a word already
+  // typed and recomposed, Enter inside it; each ends as rootstep's
+  // "1 2 0.001".
+  const reopened = [
+    ['a deletion with no key event, and the word before it recomposed', [...commits('1 3 '), ['silentDelete'],
+      ['recompose', [2, 3]], ['compose', '2'], ['commitComposition', '2'], ...commits(' 0.001'), ['enter']]],
+    ['Backspace into a word, the composition re-opened on it, Enter inside it', [...commits('1 23'),
+      ['softBackspace'], ['recompose', [2, 3]], ['compose', '2'], ['commitComposition', '2'], ...commits(' 0.00'),
+      ['recompose', [4, 8]], ['compose', '0.001'], ['enterComposing'], ['endComposition']]],
+  ];
+  for (const [name, steps] of reopened) {
+    const problems = await runTyped(page, 'rootstep', () => page.evaluate(inPage, steps, 15), ROOTSTEP);
+    check(problems.length === 0, `composing: ${name}: ${problems.join('; ')}`);
+    count += 1;
+  }
   // A word being composed is on the terminal before it is committed.
   await startAtTerminal(page, 'rootstep');
   await screenEndsWith(page, 'input x0 x1 epsi');
@@ -476,11 +500,14 @@ async function phoneSizes(page, check, { base, out, engine }) {
   check(keypad === 'text', `phone: the terminal asks for the keyboard "${keypad}"`);
   for (const [name, size] of [['portrait', { width: 390, height: 450 }], ['landscape', { width: 844, height: 390 }]]) {
     await page.viewport({ width: size.width, height: 844 });
-    await page.goto(`${base}?${name}#program=eigpair`);
-    await screenEndsWith(page, 'please input matrix size n:');
     // The terminal takes the keyboard without scrolling the page to its
-    // field: the header and the program's name stay on the screen, as the
-    // page opens and as a program is chosen.
+    // field, which lies below the fold with the keyboard up: the header and
+    // the program's name stay on the screen, as the page opens and as a
+    // program is chosen.
+    await page.viewport(size);
+    await page.goto(`${base}?${name}-top#program=eigpair`);
+    await page.waitFor(() => !document.getElementById('stop').hidden); // the program runs (off screen: not drawn)
+    await pause(300);
     const header = () => page.evaluate(() => ({ scrolled: scrollY,
       top: document.querySelector('h1').getBoundingClientRect().top,
       focused: document.activeElement === document.querySelector('#terminal textarea') }));
@@ -492,7 +519,8 @@ async function phoneSizes(page, check, { base, out, engine }) {
       check(seen.scrolled === 0 && seen.top >= 0 && seen.focused,
         `phone, ${name}: ${when}, the page scrolled to the terminal: ${JSON.stringify(seen)}`);
     }
-    await page.click('input[name="program"][value="eigpair"]');
+    await page.viewport({ width: size.width, height: 844 });
+    await page.goto(`${base}?${name}#program=eigpair`);
     await screenEndsWith(page, 'please input matrix size n:');
     await page.evaluate(() => document.querySelector('#terminal textarea').focus());
     await page.type('3');

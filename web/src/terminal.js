@@ -407,8 +407,10 @@ export class TerminalView {
   }
 
   // What the line discipline says to do, in order; the echo waits for the
-  // program's first read.
+  // program's first read. Only a line drawn as it is typed brings the page
+  // to it: a program that starts, or reads, leaves the page where it is.
   effects(list) {
+    let drawn = false;
     for (const effect of list) {
       if (!this.running) {
         return;
@@ -431,11 +433,15 @@ export class TerminalView {
         this.held.push(effect);
       } else if (effect.erase !== undefined) {
         this.erase(effect.erase);
+        drawn = true;
       } else {
         this.show(effect.echo);
+        drawn = true;
       }
     }
-    this.keepLineInView();
+    if (drawn) {
+      this.keepLineInView();
+    }
   }
 
   // The input typed in this run, as text.
