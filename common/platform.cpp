@@ -16,10 +16,12 @@
 // the same as anywhere else.
 //
 // Browser (NUMEX_BROWSER, an Emscripten build with ASYNCIFY). Standard input
-// comes from the page: the read hook awaits a promise, which suspends the
-// program until the page has a line typed or the next block of a whole
-// input, and resumes it with those bytes. Output goes to the page as it is
-// written.
+// comes from the page. Bytes the page has at hand (the next line of a whole
+// input, a line already typed) are taken at once; only when it has none does
+// the read hook await a promise, which suspends the program until a line is
+// typed, and resumes it with those bytes. A suspension unwinds and rewinds
+// the whole stack, so a large input read a line at a time without one runs
+// at the native program's pace. Output goes to the page as it is written.
 #include "platform.h"
 
 #include <cerrno>
@@ -44,8 +46,23 @@ bool console_made_for_program(unsigned long console_processes, bool input_is_con
 
 #if defined(NUMEX_BROWSER)
 
-// The page's Module.numexRead(count) resolves to a Uint8Array of at most
-// `count` bytes; an empty one or null is the end of the input.
+// The page's Module.numexReadNow(count) gives a Uint8Array of at most
+// `count` bytes, or null at the end of the input, when it has them at hand,
+// and undefined when the program must wait: then Module.numexRead(count)
+// resolves to the same. An empty array is the end of the input too.
+EM_JS(int, numex_browser_read_now, (char* into, int count), {
+    const chunk = Module.numexReadNow(count);
+    if (chunk === undefined) {
+        return -1;
+    }
+    if (!chunk || chunk.length === 0) {
+        return 0;
+    }
+    const size = Math.min(chunk.length, count);
+    HEAPU8.set(chunk.subarray(0, size), into);
+    return size;
+});
+
 EM_ASYNC_JS(int, numex_browser_read, (char* into, int count), {
     const chunk = await Module.numexRead(count);
     if (!chunk || chunk.length === 0) {
@@ -63,7 +80,9 @@ EM_JS(void, numex_browser_write, (int fd, const char* from, int count), {
 
 std::ptrdiff_t read_some(int, char* into, std::size_t count)
 {
-    return numex_browser_read(into, count > INT_MAX ? INT_MAX : static_cast<int>(count));
+    const int most = count > INT_MAX ? INT_MAX : static_cast<int>(count);
+    const int now = numex_browser_read_now(into, most);
+    return now >= 0 ? now : numex_browser_read(into, most);
 }
 
 int write_all(int fd, const char* from, std::size_t count)

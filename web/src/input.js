@@ -8,20 +8,21 @@
 
 const NEWLINE = 10;
 
-// A read(count) function over `bytes`; `echo(chunk, last)` sees each chunk
-// read, and whether it is the end of the input.
+// A read(count) function over `bytes`, which gives each chunk at once (the
+// bytes are at hand: the program never waits for them); `echo(chunk,
+// last)` sees each chunk read, and whether it is the end of the input.
 export function wholeInput(bytes, echo) {
   let at = 0;
   return (count) => {
     if (at >= bytes.length) {
-      return Promise.resolve(null);
+      return null;
     }
     const lineEnd = bytes.indexOf(NEWLINE, at);
     const end = Math.min(lineEnd < 0 ? bytes.length : lineEnd + 1, at + count);
     const chunk = bytes.subarray(at, end);
     at = end;
     echo(chunk, at >= bytes.length);
-    return Promise.resolve(chunk);
+    return chunk;
   };
 }
 

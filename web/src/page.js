@@ -315,7 +315,7 @@ async function runWhole(args = words(page.args.value), keepNotice = false) {
 
 // The options that print and exit need no input.
 function runOption(option) {
-  return execute(program(), [option], () => Promise.resolve(null), () => '');
+  return execute(program(), [option], () => null, () => '');
 }
 
 // Shows `chart` in the plot's section, or what kept it from being drawn.

@@ -13,7 +13,9 @@
 // through a hook that returns a promise (ASYNCIFY): it is suspended until
 // the caller's read(count) resolves, which is how it waits for a line typed
 // at the terminal without threads, and so without the HTTP headers that
-// shared memory would need.
+// shared memory would need. A read whose bytes are at hand returns them at
+// once, without suspending the program: a suspension unwinds and rewinds
+// its stack, which a large input read a line at a time would pay per line.
 import createEigpair from 'numex:program/eigpair';
 import createQuadpanel from 'numex:program/quadpanel';
 import createRootstep from 'numex:program/rootstep';
@@ -43,20 +45,34 @@ export function load(program) {
   return loaded.get(program);
 }
 
-// Runs `program` with `args` (strings). `read(count)` resolves to at most
-// `count` bytes of standard input (a Uint8Array), or to null at its end;
-// `write(fd, bytes)` receives standard output (1) and standard error (2).
+// Runs `program` with `args` (strings). `read(count)` gives at most `count`
+// bytes of standard input (a Uint8Array), or null at its end, or a promise
+// of them when they are not at hand yet; `write(fd, bytes)` receives
+// standard output (1) and standard error (2).
 // Resolves to the exit status; rejects with a LoadError when the program
 // cannot be loaded.
 export async function run(program, args, { read, write }) {
   const [create, module] = await load(program);
   let failure = null;
+  let waiting = null; // the promise of a read that could not be answered at once
   const instance = await create({
     instantiateWasm(imports, receive) {
       WebAssembly.instantiate(module, imports).then((made) => receive(made, module));
       return {};
     },
-    numexRead: read,
+    numexReadNow(count) {
+      const got = read(count);
+      if (got instanceof Promise) {
+        waiting = got;
+        return undefined;
+      }
+      return got;
+    },
+    numexRead(count) {
+      const got = waiting ?? read(count);
+      waiting = null;
+      return got;
+    },
     numexWrite: write,
     print: () => {},
     printErr: (text) => {

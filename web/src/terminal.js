@@ -27,11 +27,11 @@ import { Terminal } from '@xterm/xterm';
 import { FitAddon } from '@xterm/addon-fit';
 import { LineDiscipline, columns, echoed, keyData } from './line.js';
 import { scrollToShow } from './viewport.js';
+import { StandardInput } from './stdin.js';
 
 const RED = '\x1b[1;31m';
 const DIM = '\x1b[2m';
 const PLAIN = '\x1b[0m';
-const encoder = new TextEncoder();
 
 // Lines of new output announced between two lines typed, as the widget's
 // own live region does.
@@ -102,10 +102,7 @@ export class TerminalView {
     this.discipline = new LineDiscipline(this.discipline?.sent ?? '');
     this.holding = true; // echo waits for the program's first read, after its prompt
     this.held = [];
-    this.ready = []; // lines sent and not yet read, as bytes
-    this.waiting = null; // a read waiting for a line: { count, resolve }
-    this.ended = false; // Ctrl-D at the start of a line
-    this.sent = []; // everything sent, for a link that repeats the run
+    this.input = new StandardInput(); // the lines sent, for the program's reads
     this.pendingError = ''; // the start of a line of standard error
     this.pendingCr = ''; // a CR echoed input ended with, until the next chunk
   }
@@ -211,7 +208,6 @@ export class TerminalView {
   end(said) {
     this.flushError();
     this.running = false;
-    this.waiting = null;
     this.holding = false;
     this.held = [];
     this.discipline.drop();
@@ -306,49 +302,17 @@ export class TerminalView {
   }
 
   // Standard input: at most `count` bytes of the lines sent, or null once
-  // Ctrl-D has ended the input. The first read shows what was typed before
-  // it, after the prompt.
+  // Ctrl-D has ended the input; at once when a line is ready, else a
+  // promise of them. The first read shows what was typed before it, after
+  // the prompt.
   read(count) {
-    return new Promise((resolve) => {
-      this.waiting = { count, resolve };
-      if (this.holding) {
-        this.holding = false;
-        const held = this.held;
-        this.held = [];
-        this.effects(held);
-      }
-      this.deliver();
-    });
-  }
-
-  deliver() {
-    if (!this.waiting) {
-      return;
+    if (this.holding) {
+      this.holding = false;
+      const held = this.held;
+      this.held = [];
+      this.effects(held);
     }
-    const { count, resolve } = this.waiting;
-    if (this.ready.length > 0) {
-      const first = this.ready[0];
-      const chunk = first.subarray(0, count);
-      if (chunk.length < first.length) {
-        this.ready[0] = first.subarray(count);
-      } else {
-        this.ready.shift();
-      }
-      this.waiting = null;
-      resolve(chunk);
-    } else if (this.ended) {
-      this.waiting = null;
-      resolve(null);
-    }
-  }
-
-  send(text) {
-    const bytes = encoder.encode(text);
-    this.sent.push(text);
-    if (bytes.length > 0) {
-      this.ready.push(bytes);
-    }
-    this.deliver();
+    return this.input.read(count);
   }
 
   // Keys, as a terminal sends them (see keyData). When no program runs,
@@ -416,12 +380,11 @@ export class TerminalView {
         return;
       }
       if (effect.send !== undefined) {
-        this.send(effect.send);
+        this.input.send(effect.send);
         this.announcer.textContent = '';
         this.announced = 0;
       } else if (effect.end) {
-        this.ended = true;
-        this.deliver();
+        this.input.end();
       } else if (effect.interrupt) {
         if (this.holding) {
           this.holding = false; // ^C shows after what was typed before it
@@ -446,6 +409,6 @@ export class TerminalView {
 
   // The input typed in this run, as text.
   typedInput() {
-    return this.sent.join('');
+    return this.input.text();
   }
 }
