@@ -463,3 +463,55 @@ export async function siteFromDisk(page, check, { site, version }) {
   check(await screenEndsWith(page, 'please input matrix size n:'), 'the one-file page that the site names does not run');
   return 'refused, and names the one-file page';
 }
+
+// A run whose input no link can carry (past Firefox's 1 MiB, the least of
+// the engines' limits): "Copy link" and "Copy embed code" give the program
+// waiting at the terminal, say so in words and offer the input as a file
+// (the page's policy lets no script read the file back: its size is what
+// the page says); a run just under the limit keeps its input in the link.
+export async function longLinks(page, check, { base }) {
+  const cases = [
+    { name: 'over the limit', spaces: 400000, fits: false },
+    { name: 'under the limit', spaces: 300000, fits: true },
+  ];
+  for (const c of cases) {
+    await page.goto(`${base}?long-${c.spaces}`);
+    await screenEndsWith(page, 'please input matrix size n:');
+    const input = `1 2 0.001\n${' '.repeat(c.spaces)}\n`;
+    await page.evaluate((program, text) => {
+      document.querySelector(`input[name="program"][value="${program}"]`).click();
+      document.getElementById('whole').open = true;
+      const box = document.getElementById('input');
+      box.value = text;
+      box.dispatchEvent(new Event('input', { bubbles: true }));
+    }, 'rootstep', input);
+    await page.click('#run');
+    await waitForStatus(page);
+    await page.click('#copy-link');
+    await page.click('#copy-embed');
+    const got = await page.evaluate(() => {
+      const offer = document.getElementById('download-input');
+      const notice = document.getElementById('notice');
+      return {
+        link: document.getElementById('link').value,
+        embed: document.getElementById('embed').value,
+        says: notice.hidden ? '' : notice.textContent,
+        offered: offer.hidden ? null : offer.href.slice(0, 5),
+        name: offer.download,
+      };
+    });
+    const what = `a run of ${input.length} bytes (${c.name})`;
+    if (c.fits) {
+      check(got.link.includes('&input=1%202%200.001%0A%20') && got.link.length <= 1048576 && got.says === '' &&
+        got.offered === null, `${what}: ${JSON.stringify({ ...got, link: got.link.length, embed: got.embed.length })}`);
+    } else {
+      check(got.link.endsWith('#program=rootstep') && got.embed.includes('#program=rootstep"') &&
+        got.says.includes(`input, ${input.length} bytes, makes a link longer than 1048576 characters`) &&
+        got.offered === 'blob:' && got.name === 'rootstep-input.txt',
+      `${what}: ${JSON.stringify({ ...got, link: got.link.slice(-60), embed: got.embed.slice(0, 200) })}`);
+    }
+  }
+  await page.goto(base); // the next test starts from a fresh page
+  await screenEndsWith(page, 'please input matrix size n:');
+  return cases.length;
+}

@@ -111,7 +111,7 @@ async function expectingFailedLoads(name, test = () => pageTests[name](page, che
     !/Failed to load resource|ERR_EMPTY_RESPONSE|ERR_FAILED|NetworkError|Failed to fetch|blocked by CORS|Cross-Origin Request Blocked/
       .test(e)));
 }
-for (const name of ['links', 'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples', 'plots',
+for (const name of ['links', 'longLinks', 'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples', 'plots',
   'layout']) {
   sections[name] = () => section(name, () => pageTests[name](page, check, context));
 }
@@ -126,11 +126,11 @@ sections.frames = () => expectingFailedLoads('frames', () => frames(page, check,
 // golden cases, which take the longest, last.
 // With --only a,b the sections named, in that order.
 const order = settings.only ? settings.only.split(',') : settings['fail-fast']
-  ? ['links', 'handWrittenLinks', 'hostileLinks', 'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples',
+  ? ['links', 'handWrittenLinks', 'hostileLinks', 'longLinks', 'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples',
     'plots', 'layout', 'loadFailures', 'siteFromDisk', 'frames', 'firstVisit', 'keys', 'screenReader', 'corrections',
     'phone', 'composing', 'typing', 'goldens']
   : ['goldens', 'firstVisit', 'keys', 'handWrittenLinks', 'hostileLinks', 'typing', 'corrections', 'composing',
-    'screenReader', 'phone', 'links',
+    'screenReader', 'phone', 'links', 'longLinks',
     'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples', 'plots', 'layout', 'loadFailures',
     'siteFromDisk', 'frames'];
 await open(page, base);

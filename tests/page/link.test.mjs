@@ -2,7 +2,7 @@
 // link "Copy link to this run" writes for a run.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readLink, makeLink } from '../../web/src/link.js';
+import { LINK_LIMIT, linkFits, readLink, makeLink } from '../../web/src/link.js';
 
 const PROGRAMS = ['eigpair', 'quadpanel', 'rootstep'];
 const text = (bytes) => (bytes === null ? null : new TextDecoder().decode(bytes));
@@ -80,5 +80,27 @@ test('the link of a run', () => {
     assert.equal(link, wanted);
     const back = readLink(new URL(link).hash, PROGRAMS);
     assert.deepEqual({ ...back, input: text(back.input) }, run);
+  }
+});
+
+// A link longer than the least of the engines' limits (Firefox's 1 MiB)
+// would be cut or refused: the page finds so without making it.
+test('whether a run fits in a link', () => {
+  const base = 'http://h/index.html';
+  const room = LINK_LIMIT - makeLink(base, { program: 'rootstep', args: '', input: '' }).length;
+  const table = [
+    ['1 2 0.001', true],
+    ['x'.repeat(room), true],
+    ['x'.repeat(room + 1), false],
+    [' '.repeat(Math.floor(room / 3)), true], // a space is written %20
+    [' '.repeat(Math.floor(room / 3) + 1), false],
+    [new Uint8Array(room).fill(0x80), false],
+    [new Uint8Array(200_000_000), false],
+  ];
+  for (const [input, fits] of table) {
+    assert.equal(linkFits(base, { program: 'rootstep', args: '', input }), fits, `${input.length} of ${input[0]}`);
+    if (input.length <= LINK_LIMIT) {
+      assert.equal(makeLink(base, { program: 'rootstep', args: '', input }).length <= LINK_LIMIT, fits);
+    }
   }
 });

@@ -103,6 +103,30 @@ export function readLink(hash, programs) {
   }
 }
 
+// The longest address that every engine opens, as measured: Firefox
+// refuses an address longer than 1 MiB (1,048,576 characters) and drops
+// such a fragment without a word; Chromium opens up to 2 MiB and shows a
+// frame of a longer one as blocked; WebKit opened 16 MB. A link is made for
+// whoever it is sent to, in whatever browser: the least of them holds.
+export const LINK_LIMIT = 1048576;
+
+const unreserved = new Uint8Array(128).map((_, byte) => (UNRESERVED.test(String.fromCharCode(byte)) ? 1 : 0));
+
+// Whether the link of a run fits in LINK_LIMIT, found without making it and
+// without looking past the limit, so that it answers at once for any input.
+export function linkFits(base, { program, args, input }) {
+  // Every byte, every UTF-16 unit of a text, takes at least a character.
+  if ((input?.length ?? 0) > LINK_LIMIT) {
+    return false;
+  }
+  const bytes = typeof input === 'string' ? encoder.encode(input) : input ?? new Uint8Array(0);
+  let length = makeLink(base, { program, args, input: '' }).length;
+  for (const byte of bytes) {
+    length += byte < 0x80 && unreserved[byte] ? 1 : 3;
+  }
+  return length <= LINK_LIMIT;
+}
+
 function encodeBytes(bytes) {
   let out = '';
   for (const byte of bytes) {

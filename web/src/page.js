@@ -15,7 +15,7 @@ import { PROGRAMS, LoadError, run } from './runner.js';
 import { TerminalView } from './terminal.js';
 import { wholeInput, limitedEcho, unreordered } from './input.js';
 import { traceChart, traceRows, sweepChart, draw } from './plot.js';
-import { readLink, makeLink } from './link.js';
+import { LINK_LIMIT, linkFits, readLink, makeLink } from './link.js';
 import { EXAMPLES } from './examples.js';
 import MANUALS from 'numex:manuals';
 import { ONE_FILE_PAGE } from 'numex:build';
@@ -47,6 +47,7 @@ const page = {
   frameProgram: $('frame-program'),
   frameFull: $('frame-full'),
   embed: $('embed'),
+  downloadInput: $('download-input'),
 };
 
 // In a frame of another page (a course page), the program comes first (the
@@ -217,6 +218,7 @@ async function execute(name, args, read, inputText, done = () => {}, keepNotice 
   page.stderr.textContent = '';
   page.iteration.hidden = true;
   page.toPlot.hidden = true;
+  page.downloadInput.hidden = true;
   if (!keepNotice) {
     say('');
   }
@@ -281,12 +283,33 @@ const waitingLink = () => makeLink(location.href, { program: program(), args: pa
 // The link that repeats the last run; before any run has ended, the one
 // that runs what the input box holds, or with nothing in it, the waiting
 // program's link (a link to an empty input would only end in an error).
+// An input too long for any link is never left out of one without a word:
+// the link is then the waiting program's, and the page says so and offers
+// the input as a file.
 function runLink() {
   if (lastRun === null && givenBytes === null && page.input.value === '') {
     return waitingLink();
   }
   const last = lastRun ?? { program: program(), args: page.args.value, input: () => givenBytes ?? page.input.value };
-  return makeLink(location.href, { ...last, input: last.input() });
+  const run = { ...last, input: last.input() };
+  if (linkFits(location.href, run)) {
+    return makeLink(location.href, run);
+  }
+  offerInput(run);
+  return makeLink(location.href, { ...run, input: null });
+}
+
+// The input of a run too long for a link, as a file to download, said.
+function offerInput({ program: name, input }) {
+  const bytes = typeof input === 'string' ? encoder.encode(input) : input;
+  URL.revokeObjectURL(page.downloadInput.href);
+  page.downloadInput.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+  page.downloadInput.download = `${name}-input.txt`;
+  page.downloadInput.hidden = false;
+  say(`This run's input, ${bytes.length} bytes, makes a link longer than ${LINK_LIMIT} characters, which browsers ` +
+    `cut or refuse (Firefox without a word). So the link opens ${name} waiting at the terminal, without the ` +
+    'input: download the input ("Download this run\'s input") and give it as a file under "Give the whole input ' +
+    'at once".');
 }
 
 // In a frame, "Full page" opens the page in a new tab with the same run.
