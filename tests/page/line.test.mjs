@@ -107,6 +107,8 @@ const CASES = [
     ['field', '-1\u00a01\u00a0'], ['keys', '\r']], sent: ['4 \n', '-1 1 \n'], screen: ['4 ', '-1 1 ', ''] },
   { name: 'Backspace erases a character outside the BMP whole', steps: [['keys', '1 \u{1d465}\x7f2\r']],
     sent: ['1 2\n'], screen: ['1 2', ''] },
+  { name: 'an emoji replaced by one that differs in its second half only', steps: [['field', '1\u{1f600}'],
+    ['field', '1\u{1f601}'], ['keys', '\r']], sent: ['1\u{1f601}\n'], screen: ['1\u{1f601}', ''] },
   { name: 'half a character left in the field by a deletion is dropped', steps: [['field', '1\u{1f600}'],
     ['field', '1\ud83d'], ['keys', '2\r']], sent: ['12\n'], screen: ['12', ''] },
   // A phone's keyboard that sends Enter while a word is composed, then ends

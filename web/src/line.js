@@ -44,8 +44,9 @@ const ZERO_WIDTH = /^[\p{Mn}\p{Me}\p{Cf}]$/u;
 // the C1 controls, which a terminal takes as commands as it does ESC, and
 // the bidirectional embeddings, overrides and isolates, which would redraw
 // the digits around them in another order.
-const NAMED = (code) => (code >= 0x80 && code <= 0x9f) || (code >= 0x202a && code <= 0x202e) ||
-  (code >= 0x2066 && code <= 0x2069);
+const BY_NAME = /[\u0080-\u009f\u202a-\u202e\u2066-\u2069]/;
+const NAMED = (code) => code < 0x10000 && BY_NAME.test(String.fromCharCode(code));
+const SHOWN_OTHERWISE = new RegExp(`[\\x00-\\x1f\\x7f]|${BY_NAME.source}`, 'g');
 const codeName = (code) => `<U+${code.toString(16).toUpperCase().padStart(4, '0')}>`;
 
 // Columns a character takes on the terminal's screen, as the terminal's own
@@ -55,6 +56,9 @@ export function columns(character) {
   const code = character.codePointAt(0);
   if (code < 0x20 || code === 0x7f) {
     return 2;
+  }
+  if (code < 0x80) {
+    return 1;
   }
   if (NAMED(code)) {
     return 8;
@@ -76,13 +80,10 @@ export function columns(character) {
 // How a character of the line is shown: a control character as ^X, the
 // characters named above by name.
 export function visible(text) {
-  let shown = '';
-  for (const character of text) {
-    const code = character.codePointAt(0);
-    shown += code < 0x20 ? `^${String.fromCharCode(code + 0x40)}` : code === 0x7f ? '^?'
-      : NAMED(code) ? codeName(code) : character;
-  }
-  return shown;
+  return text.replace(SHOWN_OTHERWISE, (character) => {
+    const code = character.charCodeAt(0);
+    return code < 0x20 ? `^${String.fromCharCode(code + 0x40)}` : code === 0x7f ? '^?' : codeName(code);
+  });
 }
 
 // Input as a console echoes it when it is not being edited (the whole input
@@ -93,7 +94,23 @@ export function echoed(text) {
   return text.split(/(\r\n|\n|\t)/).map((part, index) => (index % 2 === 1 ? part : visible(part))).join('');
 }
 
-export const width = (text) => [...text].reduce((sum, character) => sum + columns(character), 0);
+export function width(text) {
+  let sum = 0;
+  for (const character of text) {
+    sum += columns(character);
+  }
+  return sum;
+}
+
+// Whether the character at `at` of `text` starts no column of its own: the
+// second half of a surrogate pair, or a combining mark.
+function inColumn(text, at) {
+  if (at >= text.length) {
+    return false;
+  }
+  const unit = text.charCodeAt(at);
+  return (unit >= 0xdc00 && unit <= 0xdfff) || columns(String.fromCodePoint(text.codePointAt(at))) === 0;
+}
 
 // The bytes a terminal sends for the keys that are not text: null for a key
 // whose work is the browser's (a character, which the field takes; Tab,
@@ -291,18 +308,17 @@ export class LineDiscipline {
   // A combining mark shares its column with the character before it, so
   // that character is rewritten with it.
   redraw(effects) {
-    const shown = [...this.shown];
-    const line = [...this.line];
+    const shown = this.shown;
+    const line = this.line;
     let same = 0;
-    while (same < shown.length && same < line.length && shown[same] === line[same]) {
+    while (same < shown.length && same < line.length && shown.charCodeAt(same) === line.charCodeAt(same)) {
       same += 1;
     }
-    while (same > 0 && ((same < shown.length && columns(shown[same]) === 0) ||
-      (same < line.length && columns(line[same]) === 0))) {
+    while (same > 0 && (inColumn(shown, same) || inColumn(line, same))) {
       same -= 1;
     }
-    const erased = width(shown.slice(same).join(''));
-    const written = line.slice(same).join('');
+    const erased = width(shown.slice(same));
+    const written = line.slice(same);
     if (erased > 0) {
       effects.push({ erase: erased });
     }
