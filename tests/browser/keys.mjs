@@ -30,6 +30,16 @@ export const CASES = [
     status: '0',
   },
   {
+    name: 'a whole dialogue typed before the program first reads: each line after the prompt that asked for it',
+    program: 'eigpair',
+    fresh: 'none',
+    steps: [['burst', [['dictate', '2'], ['enter'], ['dictate', '1 -2'], ['enter'], ['dictate', '2 1'], ['enter']]]],
+    screen: '$ eigpair\nplease input matrix size n:\n2\nPlease input the 1 row\n1 -2\nPlease input the 2 row\n2 1\n' +
+      `${EIGPAIR_RESULT}${ENDED(0)}`,
+    stdout: `please input matrix size n:\nPlease input the 1 row\nPlease input the 2 row\n${EIGPAIR_RESULT}`,
+    status: '0',
+  },
+  {
     name: 'quadpanel: no prompt, one number after the third',
     program: 'quadpanel',
     steps: [['wait', '$ quadpanel'], ['type', '4\n'], ['wait', '$ quadpanel\n4'], ['type', '-1 1\n']],

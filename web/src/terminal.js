@@ -100,7 +100,7 @@ export class TerminalView {
   // lines (an input method was composing when it ended) stays sent.
   reset() {
     this.discipline = new LineDiscipline(this.discipline?.sent ?? '');
-    this.holding = true; // echo waits for the program's first read, after its prompt
+    this.holding = true; // echo waits for the program's reads, a line a read, each after its prompt
     this.held = [];
     this.input = new StandardInput(); // the lines sent, for the program's reads
     this.pendingError = ''; // the start of a line of standard error
@@ -303,16 +303,19 @@ export class TerminalView {
 
   // Standard input: at most `count` bytes of the lines sent, or null once
   // Ctrl-D has ended the input; at once when a line is ready, else a
-  // promise of them. The first read shows what was typed before it, after
-  // the prompt.
+  // promise of them. Lines typed before the program read them are shown
+  // one a read, each after the prompt that asked for it, as a whole input
+  // is; once the program waits, what is typed is shown as it comes.
   read(count) {
+    const got = this.input.read(count);
     if (this.holding) {
+      const end = got instanceof Uint8Array ? this.held.findIndex((effect) => effect.lineSent) : -1;
+      const shown = end < 0 ? this.held.splice(0) : this.held.splice(0, end + 1);
       this.holding = false;
-      const held = this.held;
-      this.held = [];
-      this.effects(held);
+      this.effects(shown);
+      this.holding = end >= 0;
     }
-    return this.input.read(count);
+    return got;
   }
 
   // Keys, as a terminal sends them (see keyData). When no program runs,
@@ -379,10 +382,15 @@ export class TerminalView {
       if (!this.running) {
         return;
       }
-      if (effect.send !== undefined) {
+      if (effect.lineSent) {
+        // where a line held for a read ends
+      } else if (effect.send !== undefined) {
         this.input.send(effect.send);
         this.announcer.textContent = '';
         this.announced = 0;
+        if (this.holding) {
+          this.held.push({ lineSent: true });
+        }
       } else if (effect.end) {
         this.input.end();
       } else if (effect.interrupt) {
