@@ -18,7 +18,10 @@ of its own, WORKDIR/page-src: the copy's tables of the page's logic
 copy (web/build.mjs, with the programs and npm packages of the web build,
 which it does not change) and tested in Chromium by the copy's
 tests/browser/suite.mjs, which stops at its first failed check; the
-unmutated page must pass there first. A page mutant with a line
+unmutated page must pass there first. A page mutant's line `sections: a,b`
+names the browser sections expected to catch it: they run first, then the
+others, so a mutant is still judged by every section, and one caught
+elsewhere is reported (NOTE), so that the line can be put right. A page mutant with a line
 `test: oskeys ENGINE` is a slip only the operating system's keyboard shows
 in that engine: it is tested instead by tests/browser/oskeys.mjs there,
 under xvfb-run (which the browser stage runs unmutated). The page's mutants run one at a time
@@ -42,7 +45,7 @@ TABLE = os.path.join(ROOT, "tools", "mutants.txt")
 
 
 def read_table(path):
-    """The mutants, in order: dicts with name, file, find, replace, equivalent and test."""
+    """The mutants, in order: dicts with name, file, find, replace, equivalent, test and sections."""
     mutants = []
     current = None
     key = None
@@ -52,11 +55,11 @@ def read_table(path):
                 continue
             header = re.match(r"^\[(.+)\]$", line)
             if header:
-                current = {"name": header.group(1), "equivalent": None, "test": None}
+                current = {"name": header.group(1), "equivalent": None, "test": None, "sections": None}
                 mutants.append(current)
                 key = None
                 continue
-            field = re.match(r"^(file|find|replace|equivalent|test): ?(.*)$", line)
+            field = re.match(r"^(file|find|replace|equivalent|test|sections): ?(.*)$", line)
             if field and current is not None:
                 key = field.group(1)
                 current[key] = field.group(2)
@@ -96,10 +99,10 @@ def build_and_test(build, timeout):
     return failed[0] if failed else "ctest"
 
 
-def page_test(source, web_build, workdir, version, test=None):
+def page_test(source, web_build, workdir, version, test=None, sections=None):
     """None when the page built from `source` passes its tables under node --test and its tests in
     Chromium (or, with `test` "oskeys ENGINE", typing through the X server's keyboard in that
-    engine), else what failed."""
+    engine), else what failed. `sections` (a,b) are the browser sections to run first."""
     tables = run(["node", "--test", os.path.join(source, "tests", "page")], source, timeout=120)
     if tables.returncode != 0:
         failed = re.search(r"^not ok \d+ - (.{0,100})", tables.stdout, re.MULTILINE)
@@ -120,16 +123,19 @@ def page_test(source, web_build, workdir, version, test=None):
             return None
         failed = re.search(r"^FAIL (.{0,100})", typed.stdout, re.MULTILINE)
         return "browser.oskeys.%s: %s" % (engine, failed.group(1) if failed else "failed")
+    suite = ["node", os.path.join(source, "tests", "browser", "suite.mjs"), "--engine", "chromium",
+             "--site", os.path.join(out, "site"), "--one-file", os.path.join(out, "numex-%s.html" % version),
+             "--modules", modules, "--fail-fast", "1"]
     try:
-        tested = run(["node", os.path.join(source, "tests", "browser", "suite.mjs"), "--engine", "chromium",
-                      "--site", os.path.join(out, "site"), "--one-file", os.path.join(out, "numex-%s.html" % version),
-                      "--modules", modules, "--fail-fast", "1"], source, timeout=600)
+        tested = run(suite + (["--first", sections] if sections else []), source, timeout=600)
     except subprocess.TimeoutExpired:
         return "browser.chromium (timeout)"
     if tested.returncode == 0:
         return None
     failed = re.search(r"^FAIL (.{0,100})", tested.stdout, re.MULTILINE)
-    return "browser.chromium: %s" % (failed.group(1) if failed else "failed")
+    where = re.search(r"^failed in section (\S+)", tested.stdout, re.MULTILINE)
+    return "browser.chromium [%s]: %s" % (where.group(1) if where else "after the sections",
+                                          failed.group(1) if failed else "failed")
 
 
 def copy_tracked(source):
@@ -219,12 +225,16 @@ def main():
             else:
                 counts["killed"] += 1
                 print("killed %s by %s" % (mutant["name"], verdict))
+                where = re.match(r"browser\.chromium \[(\S+)\]", verdict)
+                if mutant["sections"] and where and where.group(1) not in mutant["sections"].split(","):
+                    print("NOTE %s is caught by section %s, not by its sections: %s" % (
+                        mutant["name"], where.group(1), mutant["sections"]))
             sys.stdout.flush()
 
     def page_queue():
         for mutant in page_mutants:
             judge(mutant, plant_and_test(mutant, page_source, lambda: page_test(
-                page_source, args.web_build, args.workdir, version, mutant["test"])))
+                page_source, args.web_build, args.workdir, version, mutant["test"], mutant["sections"])))
 
     beside = threading.Thread(target=page_queue)
     beside.start()

@@ -9,7 +9,8 @@
 //      the page as it opens with no click, and each editing key;
 //   4. typing through every input path a keyboard has (typing.mjs), and
 //      what a screen reader and a phone's keyboard get;
-//   5. the page: the first visit, share links, the streams, #status, exit
+//   5. the page: the first visit, share links, pastes of megabytes at the
+//      terminal, the streams, #status, exit
 //      statuses, --help and --version, the examples, the plots, the layout
 //      at desktop and phone size, and loads that fail;
 //   6. where a course puts it: frames of a course page on another origin,
@@ -19,7 +20,10 @@
 //
 // With --only goldens, just 1 and 2 (a release's unpacked site and page);
 // with --only a,b,c just the sections named;
-// with --fail-fast 1, the run ends after the first section that fails.
+// with --fail-fast 1, the run ends after the first section that fails, and
+// says which ("failed in section NAME"); with --first a,b as well, the
+// sections named run first (the mutation tool's guess at the one that
+// catches a slip), then every other.
 // Ends with exit status 0 when everything held, 1 otherwise, after listing
 // every problem.
 import { pathToFileURL } from 'node:url';
@@ -60,6 +64,9 @@ async function goldens(at) {
   return cases.length;
 }
 
+// The key of each section whose printed name differs from it.
+const sectionKey = { 'one-file goldens': 'goldens', 'first visit': 'firstVisit', 'hostile links': 'hostileLinks' };
+
 async function section(name, run) {
   const began = Date.now();
   try {
@@ -73,6 +80,7 @@ async function section(name, run) {
   // With --fail-fast (as the mutation tool runs it), the first section
   // that fails ends the run.
   if (settings['fail-fast'] && found.length > 0) {
+    console.log(`failed in section ${sectionKey[name] ?? name}`);
     await browser.close();
     await finish(`browser tests in ${browser.version}`, found, '');
   }
@@ -111,7 +119,7 @@ async function expectingFailedLoads(name, test = () => pageTests[name](page, che
     !/Failed to load resource|ERR_EMPTY_RESPONSE|ERR_FAILED|NetworkError|Failed to fetch|blocked by CORS|Cross-Origin Request Blocked/
       .test(e)));
 }
-for (const name of ['links', 'longLinks', 'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples', 'plots',
+for (const name of ['links', 'longLinks', 'largePastes', 'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples', 'plots',
   'layout']) {
   sections[name] = () => section(name, () => pageTests[name](page, check, context));
 }
@@ -123,14 +131,20 @@ for (const name of ['handWrittenLinks', 'typing', 'corrections', 'screenReader',
 sections.frames = () => expectingFailedLoads('frames', () => frames(page, check, { ...context, settings }));
 // With --fail-fast (as the mutation tool runs it) the sections that are
 // quickest to fail for a slip in the page's own code come first, and the
-// golden cases, which take the longest, last.
+// slowest (hostile links, typing, the golden cases) last.
 // With --only a,b the sections named, in that order.
+const failFastOrder = ['links', 'handWrittenLinks', 'longLinks', 'streamsShown', 'statusTiming', 'exitStatuses',
+  'optionButtons', 'examples', 'plots', 'layout', 'loadFailures', 'siteFromDisk', 'firstVisit', 'keys', 'screenReader',
+  'corrections', 'phone', 'composing', 'largePastes', 'frames', 'hostileLinks', 'typing', 'goldens'];
+const first = settings.first ? settings.first.split(',') : [];
+for (const name of first.filter((n) => !(n in sections))) {
+  console.error(`no section named ${name}`);
+  process.exit(2);
+}
 const order = settings.only ? settings.only.split(',') : settings['fail-fast']
-  ? ['links', 'handWrittenLinks', 'hostileLinks', 'longLinks', 'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples',
-    'plots', 'layout', 'loadFailures', 'siteFromDisk', 'frames', 'firstVisit', 'keys', 'screenReader', 'corrections',
-    'phone', 'composing', 'typing', 'goldens']
+  ? [...first, ...failFastOrder.filter((n) => !first.includes(n))]
   : ['goldens', 'firstVisit', 'keys', 'handWrittenLinks', 'hostileLinks', 'typing', 'corrections', 'composing',
-    'screenReader', 'phone', 'links', 'longLinks',
+    'screenReader', 'phone', 'links', 'longLinks', 'largePastes',
     'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples', 'plots', 'layout', 'loadFailures',
     'siteFromDisk', 'frames'];
 await open(page, base);
