@@ -515,3 +515,83 @@ export async function longLinks(page, check, { base }) {
   await screenEndsWith(page, 'please input matrix size n:');
   return cases.length;
 }
+
+// Pastes `text` into the terminal as a user does (copied from the input
+// box with Ctrl+C, pasted with Ctrl+V), then types `after`, if any, at once.
+async function pasteAtTerminal(page, text, after = '') {
+  await page.evaluate((t) => {
+    document.getElementById('whole').open = true;
+    const box = document.getElementById('input');
+    box.value = t;
+    box.focus();
+    box.select();
+  }, text);
+  await page.press('Control+c');
+  await page.evaluate(() => {
+    document.getElementById('input').value = '';
+    document.querySelector('#terminal textarea').focus();
+  });
+  await page.press('Control+v');
+  if (after !== '') {
+    await page.type(after);
+    await page.press('Enter');
+  }
+}
+
+// The widest row of the terminal's screen, in characters.
+const widestRow = (page) => page.evaluate(() => Math.max(...[...document.querySelectorAll('#terminal .xterm-rows > div')]
+  .map((row) => row.textContent.replace(/\u00a0/g, ' ').trimEnd().length)));
+
+// Pastes of megabytes at the terminal: taken a piece at a time, the pieces
+// and the keys typed after them in order, the program's result the native
+// one, and what it leaves unread gone with it; a line of a megabyte wraps at 256 columns instead of widening the
+// terminal (every row of its scrollback would be as wide).
+export async function largePastes(page, check, { base }) {
+  const ROTATION = 'Eigenvalue: 1.000000 + i2.000000\nThe eigenvalue is:\n-0.734601 + i*-1.000000 \n' +
+    '-1.000000 + i*0.734601 \n';
+  // [[1, -2], [2, 1]] (eigenvalues 1 ± 2i) in the corner of a 330 x 330 zero matrix: 1.3 MB.
+  const n = 330;
+  const rows = Array.from({ length: n }, (_, i) => Array.from({ length: n }, (_, j) =>
+    ({ '0,0': '1.000000000', '0,1': '-2.00000000', '1,0': '2.000000000', '1,1': '1.000000000' }[`${i},${j}`] ??
+      '0.000000000')).join(' '));
+  const prompts = (count) => Array.from({ length: count }, (_, i) => `Please input the ${i + 1} row\n`).join('');
+  const cases = [
+    { name: 'a 1.3 MB matrix', program: 'eigpair', text: `${n}\n${rows.join('\n')}\n`,
+      stdout: `please input matrix size n:\n${prompts(n)}${ROTATION}${'0.000000 + i*0.000000 \n'.repeat(n - 2)}` },
+    { name: 'a paste of 1.2 MB ending mid-line, then " 1" and Enter typed at once', program: 'eigpair',
+      text: `2\n${`${' '.repeat(999)}\n`.repeat(1200)}1 -2\n2`, after: ' 1',
+      stdout: `please input matrix size n:\n${prompts(2)}${ROTATION}` },
+    { name: 'a paste of 1.2 MB of which the program reads the first line', program: 'rootstep',
+      text: `1 2 0.001\n${`${' '.repeat(999)}\n`.repeat(1200)}`,
+      stdout: 'input x0 x1 epsi\nthe solution is 1.879385 \nthe steps used are 6 \n', ends: true },
+    { name: 'one line of 1 MB', program: 'rootstep', text: `1 2 0.001 ${'5 '.repeat(500000)}\n`,
+      stdout: 'input x0 x1 epsi\nthe solution is 1.879385 \nthe steps used are 6 \n', wraps: true },
+  ];
+  for (const [index, c] of cases.entries()) {
+    await page.goto(`${base}?paste-${index}#program=${c.program}`); // a fresh page, whatever the last link was
+    await screenEndsWith(page, c.program === 'rootstep' ? 'input x0 x1 epsi' : 'please input matrix size n:');
+    await pasteAtTerminal(page, c.text, c.after);
+    await waitForStatus(page, 60000);
+    const got = await streams(page);
+    check(got.stdout === c.stdout && got.status === '0', `${c.name}: ${JSON.stringify(got.stdout.slice(-300))}, ` +
+      `status ${got.status}`);
+    if (c.ends) {
+      // The rest of the paste goes with the run it was pasted into, as a
+      // console drops what a program left unread: no run starts with it.
+      const ended = '[exit status 0; press Enter to run again]';
+      await screenEndsWith(page, ended, 20000);
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      check(await screenEndsWith(page, ended, 100) &&
+        (await streams(page)).status === '0', `${c.name}: the rest of the paste started another run: the screen ends ` +
+        `${JSON.stringify((await screen(page)).slice(-200))}`);
+    }
+    if (c.wraps) {
+      const widest = await widestRow(page);
+      check(widest > 200 && widest <= 256, `${c.name}: the widest row of the terminal is ${widest} characters, ` +
+        'not wrapped at 256 columns');
+    }
+  }
+  await page.goto(base); // the next test starts from a fresh page
+  await screenEndsWith(page, 'please input matrix size n:');
+  return cases.length;
+}

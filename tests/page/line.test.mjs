@@ -4,7 +4,7 @@
 // character, the line the screen showed when it was sent.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { LineDiscipline, columns, echoed, keyData, visible } from '../../web/src/line.js';
+import { LineDiscipline, columns, echoed, keyData, pastePieces, visible } from '../../web/src/line.js';
 
 // The screen of a terminal that is only written to and erased from, as
 // cells: a wide character takes two columns, a combining mark none.
@@ -233,5 +233,39 @@ test('input echoed as a console echoes it: nothing in it is a command', () => {
   ];
   for (const [input, shown] of table) {
     assert.equal(echoed(input), shown, JSON.stringify(input));
+  }
+});
+
+// A paste of megabytes is taken a piece at a time: the pieces, each typed
+// at the caret of what the field keeps, send the very lines the whole paste
+// would.
+test('a paste in pieces: cut after line ends, never inside CR LF or a character, the same lines sent', () => {
+  const table = [
+    ['ab\ncd\nef', 4, ['ab\n', 'cd\n', 'ef']],
+    ['abcdefg', 3, ['abc', 'def', 'g']], // one long line: cut where the size runs out
+    ['ab\r\ncd', 3, ['ab', '\r\n', 'cd']],
+    ['a\u{1f600}b', 2, ['a', '\u{1f600}', 'b']],
+    ['', 5, []],
+  ];
+  for (const [text, size, pieces] of table) {
+    assert.deepEqual(pastePieces(text, size), pieces, JSON.stringify(text));
+  }
+  const sent = (parts) => {
+    const discipline = new LineDiscipline();
+    const lines = [];
+    for (const part of parts) {
+      const field = discipline.line.slice(0, discipline.caret) + part + discipline.line.slice(discipline.caret);
+      for (const effect of discipline.field(field, discipline.caret + part.length)) {
+        if (effect.send !== undefined) {
+          lines.push(effect.send);
+        }
+      }
+      discipline.synced();
+    }
+    return [lines, discipline.line];
+  };
+  const paste = '3\r\n1 2 3\n4 5 6\r\n7 8 9\n\u00e9\u{1f600} tail';
+  for (const size of [1, 2, 3, 5, 8, 1000]) {
+    assert.deepEqual(sent(pastePieces(paste, size)), sent([paste]), `pieces of ${size}`);
   }
 });

@@ -163,12 +163,37 @@ export function keyData({ key, keyCode = 0, ctrlKey = false, altKey = false, met
 }
 
 const LINE_END = /\r\n|\r|\n/;
+
+// A paste of `text` in pieces of at most `size` UTF-16 units, each to be
+// taken as typed in a task of its own. A piece ends after a line end when
+// one is in reach, else where the size runs out; never inside a CR LF or a
+// character.
+export function pastePieces(text, size) {
+  const pieces = [];
+  for (let at = 0; at < text.length;) {
+    let end = text.length;
+    if (end - at > size) {
+      const lineEnd = text.lastIndexOf('\n', at + size - 1);
+      end = lineEnd >= at ? lineEnd + 1 : at + size;
+      const last = text.charCodeAt(end - 1);
+      if (end < text.length && (last === 13 || (last >= 0xd800 && last <= 0xdbff))) {
+        end += end - at > 1 ? -1 : 1; // the pair whole, in this piece or the next
+      }
+    }
+    pieces.push(text.slice(at, end));
+    at = end;
+  }
+  return pieces;
+}
 const LINE_ENDS = /\r\n|\r|\n/g;
 const HALF = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
 
 // The field's text as the line takes it, and the caret moved with it: a
 // no-break space is a space, half a character is dropped.
 function cleaned(text, caret) {
+  if (!/[\ud800-\udfff]/.test(text)) { // the common case, found quickly in a paste of megabytes
+    return [text.replaceAll('\u00a0', ' '), caret];
+  }
   const before = text.slice(0, caret).replace(HALF, '');
   return [(before + text.slice(caret).replace(HALF, '')).replaceAll('\u00a0', ' '), before.length];
 }

@@ -16,10 +16,14 @@
 // shared memory would need. A read whose bytes are at hand returns them at
 // once, without suspending the program: a suspension unwinds and rewinds
 // its stack, which a large input read a line at a time would pay per line.
+// Except that a program that has held the page for TURN_MS (reading
+// megabytes at hand) is suspended at its next read for one turn of the
+// page's other tasks, so that the page goes on answering (Stop among them).
 import createEigpair from 'numex:program/eigpair';
 import createQuadpanel from 'numex:program/quadpanel';
 import createRootstep from 'numex:program/rootstep';
 import { webAssembly } from 'numex:wasm';
+import { pacedReads } from './pace.js';
 
 const FACTORIES = { eigpair: createEigpair, quadpanel: createQuadpanel, rootstep: createRootstep };
 export const PROGRAMS = Object.keys(FACTORIES);
@@ -54,25 +58,14 @@ export function load(program) {
 export async function run(program, args, { read, write }) {
   const [create, module] = await load(program);
   let failure = null;
-  let waiting = null; // the promise of a read that could not be answered at once
+  const reads = pacedReads(read);
   const instance = await create({
     instantiateWasm(imports, receive) {
       WebAssembly.instantiate(module, imports).then((made) => receive(made, module));
       return {};
     },
-    numexReadNow(count) {
-      const got = read(count);
-      if (got instanceof Promise) {
-        waiting = got;
-        return undefined;
-      }
-      return got;
-    },
-    numexRead(count) {
-      const got = waiting ?? read(count);
-      waiting = null;
-      return got;
-    },
+    numexReadNow: reads.now,
+    numexRead: reads.later,
     numexWrite: write,
     print: () => {},
     printErr: (text) => {

@@ -19,15 +19,17 @@
 //
 // Standard output and standard error appear in the order written. The
 // program's own messages ("rootstep: ...") are red; anything else on
-// standard error, a --trace table, is ordinary text. A line is never
-// wrapped: the terminal grows as wide as its widest line, and its frame
-// scrolls sideways. New output is announced to a screen reader in a live
-// region of the terminal's own, cleared at every line typed.
+// standard error, a --trace table, is ordinary text. What the terminal
+// shows, and how wide it is, is screen.js's. New output is announced to a
+// screen reader in a live region of the terminal's own, cleared at every
+// line typed.
 import { Terminal } from '@xterm/xterm';
 import { FitAddon } from '@xterm/addon-fit';
-import { LineDiscipline, columns, echoed, keyData } from './line.js';
+import { LineDiscipline, echoed, keyData, pastePieces } from './line.js';
 import { scrollToShow } from './viewport.js';
 import { StandardInput } from './stdin.js';
+import { Screen } from './screen.js';
+import { nextTask } from './pace.js';
 
 const RED = '\x1b[1;31m';
 const DIM = '\x1b[2m';
@@ -37,26 +39,25 @@ const PLAIN = '\x1b[0m';
 // own live region does.
 const ANNOUNCED_LINES = 20;
 
-// A task boundary, so that setting up the terminal does not hold the page
-// in one long task.
-const breath = () => new Promise((resolve) => setTimeout(resolve, 0));
+// A paste is taken as typed a piece of this many UTF-16 units a task.
+const PASTE_PIECE = 1 << 19;
 
 export class TerminalView {
   // `onIdleKey(data)` gets what is typed when no program runs (Enter among
   // it); `onInterrupt` is called when Ctrl-C stops a run.
   static async create(element, handlers) {
     const view = new TerminalView(element, handlers);
-    await breath();
+    await nextTask(); // setting up the terminal does not hold the page in one long task
     view.term.open(element);
     view.takeKeyboard();
-    await breath();
-    view.fitWidth();
-    new ResizeObserver(() => view.fitWidth()).observe(element.parentElement);
+    await nextTask();
+    view.screen.fit();
+    new ResizeObserver(() => view.screen.fit()).observe(element.parentElement);
     return view;
   }
 
   // `onWide(wider)` hears whether the terminal is now wider than its frame.
-  constructor(element, { onIdleKey, onInterrupt, onWide = () => {} }) {
+  constructor(element, { onIdleKey, onInterrupt, onWide }) {
     this.element = element;
     this.term = new Terminal({
       convertEol: true,
@@ -69,31 +70,21 @@ export class TerminalView {
     this.fit = new FitAddon();
     this.term.loadAddon(this.fit);
     this.onIdleKey = onIdleKey;
+    this.runs = 0; // runs begun
+    this.queue = null; // what the keyboard did while a paste was being taken, in order (a promise)
     this.onInterrupt = onInterrupt;
-    this.onWide = onWide;
-    this.widest = 0; // the widest line written, in columns
-    this.column = 0; // where the cursor is on its line
+    this.screen = new Screen(this.term, {
+      frame: () => this.fit.proposeDimensions(),
+      widen: (factor) => {
+        element.style.width = '';
+        if (factor !== 1) {
+          element.style.width = `${Math.ceil(element.clientWidth * factor)}px`;
+        }
+      },
+      onWide,
+    });
     this.reset();
     this.running = false;
-  }
-
-  // The terminal as wide as its frame, or as its widest line if that is
-  // wider: then the terminal is made wider than the frame, which scrolls
-  // sideways, instead of the line wrapping.
-  fitWidth() {
-    this.element.style.width = '';
-    const proposed = this.fit.proposeDimensions();
-    if (!proposed || !Number.isFinite(proposed.cols) || proposed.cols < 1) {
-      return;
-    }
-    const cols = Math.max(proposed.cols, this.widest + 1);
-    if (cols > proposed.cols) {
-      this.element.style.width = `${Math.ceil((this.element.clientWidth * cols) / proposed.cols)}px`;
-    }
-    this.onWide(cols > proposed.cols);
-    if (cols !== this.term.cols || proposed.rows !== this.term.rows) {
-      this.term.resize(cols, proposed.rows);
-    }
   }
 
   // A fresh line for a run; what the field still holds of the last run's
@@ -130,7 +121,7 @@ export class TerminalView {
       const data = keyData(event);
       if (data !== null) {
         event.preventDefault();
-        this.typed(data);
+        this.inTurn(() => this.typed(data));
       }
     });
     own('keypress', none);
@@ -144,6 +135,16 @@ export class TerminalView {
       this.fromField();
     });
     own('beforeinput', (event) => {
+      // While a paste is being taken, what is typed waits for it, as keys.
+      if (this.queue !== null && event.cancelable && !this.composing && !event.isComposing) {
+        event.preventDefault();
+        const data = { insertText: event.data, insertLineBreak: '\r', insertParagraph: '\r',
+          deleteContentBackward: '\x7f' }[event.inputType];
+        if (data) {
+          this.inTurn(() => this.typed(data));
+        }
+        return;
+      }
       // A line break in a text field is Enter. While an input method
       // composes, or where the browser would not take it back, the field
       // keeps the line end and the line discipline finds it there: so a
@@ -155,8 +156,18 @@ export class TerminalView {
         this.typed('\r');
       }
     });
-    own('input', () => this.fromField());
-    own('paste', none); // the browser pastes into the field, and its input event follows
+    own('input', () => this.inTurn(() => this.fromField()));
+    // A paste is taken from the clipboard here, as the browser would have
+    // put it into the field: a paste of megabytes never goes through the
+    // field's layout. While an input method composes, the browser pastes.
+    own('paste', (event) => {
+      const text = event.clipboardData?.getData('text/plain');
+      if (typeof text !== 'string' || this.composing) {
+        return;
+      }
+      event.preventDefault();
+      this.paste(text);
+    });
     own('drop', none);
     // The widget's own live region would be cleared only by keys it sees.
     this.element.querySelector('.live-region')?.removeAttribute('aria-live');
@@ -166,6 +177,45 @@ export class TerminalView {
     this.announced = 0;
     this.element.after(this.announcer);
     window.visualViewport?.addEventListener('resize', () => this.keepLineInView());
+  }
+
+  // A paste, taken as typed into the field at its caret a piece a task (a
+  // large one from the next task on, after the browser's own work for the
+  // paste), so that a paste of megabytes does not hold the page; the pieces
+  // after the first go to the run the first went to, and end with it.
+  paste(text) {
+    let run = null;
+    for (const [index, piece] of pastePieces(text, PASTE_PIECE).entries()) {
+      this.inTurn(() => {
+        if (run !== null && (run !== this.runs || !this.running)) {
+          return;
+        }
+        const { value, selectionStart, selectionEnd } = this.field;
+        this.fromField(value.slice(0, selectionStart) + piece + value.slice(selectionEnd),
+          selectionStart + piece.length);
+        run = this.runs;
+      }, index > 0 || text.length > PASTE_PIECE);
+    }
+  }
+
+  // Does `act` now, or, while a paste is being taken, after it; with
+  // `turn`, in a task of its own, after the page has had its turn.
+  inTurn(act, turn = false) {
+    if (this.queue === null && !turn) {
+      act();
+      return;
+    }
+    const queue = (this.queue ?? Promise.resolve()).then(turn ? nextTask : undefined).then(act).catch((error) => {
+      setTimeout(() => {
+        throw error; // reported as the page's error, and the keys after it still go
+      });
+    });
+    this.queue = queue;
+    queue.finally(() => {
+      if (this.queue === queue) {
+        this.queue = null;
+      }
+    });
   }
 
   // The keyboard to the terminal, without scrolling the page to it: on a
@@ -197,10 +247,11 @@ export class TerminalView {
   // the field holds then (typed when no program ran) is the new run's line.
   begin(program, command) {
     this.reset();
+    this.runs += 1;
     this.program = program;
     this.running = true;
     this.decoders = { 1: new TextDecoder(), 2: new TextDecoder() };
-    this.show(`${this.column > 0 ? '\n' : ''}${DIM}$ ${echoed(command)}${PLAIN}\n`);
+    this.screen.show(`${this.screen.column > 0 ? '\n' : ''}${DIM}$ ${echoed(command)}${PLAIN}\n`);
   }
 
   // The run has ended: `said` is the line the terminal writes for it. A line
@@ -212,7 +263,7 @@ export class TerminalView {
     this.held = [];
     this.discipline.drop();
     this.setField('');
-    this.show(`${this.column > 0 ? '\n' : ''}${DIM}[${said}]${PLAIN}\n`);
+    this.screen.show(`${this.screen.column > 0 ? '\n' : ''}${DIM}[${said}]${PLAIN}\n`);
   }
 
   // Output of the program, as it comes.
@@ -221,7 +272,7 @@ export class TerminalView {
     this.announce(text);
     if (fd === 1) {
       this.flushError();
-      this.show(text);
+      this.screen.show(text);
       return;
     }
     // Standard error a line at a time, so that a message line can be told
@@ -242,7 +293,7 @@ export class TerminalView {
 
   showError(text) {
     const message = text.startsWith(`${this.program}: `);
-    this.show(message ? `${RED}${text}${PLAIN}` : text, text);
+    this.screen.show(message ? `${RED}${text}${PLAIN}` : text, text);
   }
 
   // New output for a screen reader, up to a screenful between lines typed.
@@ -262,37 +313,7 @@ export class TerminalView {
   echo(text, last = false) {
     const all = this.pendingCr + text;
     this.pendingCr = !last && all.endsWith('\r') ? '\r' : '';
-    this.show(echoed(this.pendingCr ? all.slice(0, -1) : all));
-  }
-
-  // Writes `text` (whose visible characters are `plain`), widening the
-  // terminal first if a line of it would not fit.
-  show(text, plain = text.replace(/\x1b\[[0-9;]*m/g, '')) {
-    let column = this.column;
-    let widest = this.widest;
-    for (const character of plain) {
-      if (character === '\n') {
-        column = 0;
-      } else if (character === '\t') {
-        column += 8 - (column % 8);
-      } else {
-        column += character < ' ' ? 0 : columns(character); // output's control characters are drawn, not shown as ^X
-        widest = Math.max(widest, column);
-      }
-    }
-    this.column = column;
-    if (widest > this.widest) {
-      this.widest = widest;
-      if (widest >= this.term.cols) {
-        this.fitWidth();
-      }
-    }
-    this.term.write(text);
-  }
-
-  erase(width) {
-    this.term.write('\b \b'.repeat(width));
-    this.column = Math.max(0, this.column - width);
+    this.screen.show(echoed(this.pendingCr ? all.slice(0, -1) : all));
   }
 
   // Keys typed when no program ran, which started this run: they are typed
@@ -332,12 +353,13 @@ export class TerminalView {
     this.syncField();
   }
 
-  // The field's text, as the browser left it after an edit. When no program
-  // runs, typing starts one (the field keeps the text for it).
-  fromField() {
+  // The field's text, as the browser left it after an edit (or as a paste
+  // makes it). When no program runs, typing starts one (the field keeps the
+  // text for it).
+  fromField(value = this.field.value, caret = this.field.selectionEnd) {
     if (!this.running) {
       // What an input method leaves of lines already sent starts nothing.
-      if (this.discipline.fresh(this.field.value) === '') {
+      if (this.discipline.fresh(value) === '') {
         this.setField('');
         return;
       }
@@ -346,7 +368,7 @@ export class TerminalView {
         return;
       }
     }
-    this.effects(this.discipline.field(this.field.value, this.field.selectionEnd));
+    this.effects(this.discipline.field(value, caret));
     // A line the field's text ended (a paste, a dictated line end) leaves
     // the field with the rest; the caret is left alone while composing.
     this.syncField();
@@ -403,10 +425,10 @@ export class TerminalView {
       } else if (this.holding) {
         this.held.push(effect);
       } else if (effect.erase !== undefined) {
-        this.erase(effect.erase);
+        this.screen.erase(effect.erase);
         drawn = true;
       } else {
-        this.show(effect.echo);
+        this.screen.show(effect.echo);
         drawn = true;
       }
     }
