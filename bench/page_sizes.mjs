@@ -135,6 +135,8 @@ async function fileSteps(bytes) {
   await page.evaluate(() => {
     document.getElementById('whole').open = true;
     document.querySelector('input[value="eigpair"]').click();
+    document.getElementById('input').value = ''; // so that the file's text is seen to arrive
+    document.getElementById('input-file').value = '';
   });
   report('file: read and run', size, await measured(async () => {
     await page.upload('#input-file', file);
@@ -142,9 +144,10 @@ async function fileSteps(bytes) {
     await page.click('#run');
     await waitForStatus(page, 600000);
   }));
-  const { status } = await streams(page);
-  if (status !== '0') {
-    console.log(`the run of the file ended with status ${status}`);
+  const { status, stdout } = await streams(page);
+  const rows = (stdout.match(/ row\n/g) ?? []).length;
+  if (status !== '0' || rows !== Number(text.slice(0, text.indexOf('\n')))) {
+    console.log(`the run of the file ended with status ${status} after ${rows} rows`);
     process.exitCode = 1;
   }
   await page.evaluate(() => {

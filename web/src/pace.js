@@ -7,7 +7,7 @@
 // which a run that takes thousands of turns would pay.
 
 // How long a job may hold the page before it gives a turn, in milliseconds.
-export const TURN_MS = 50;
+export const TURN_MS = 100;
 
 const channel = new MessageChannel();
 const waiting = [];

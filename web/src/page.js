@@ -299,11 +299,16 @@ function runLink() {
   return makeLink(location.href, { ...run, input: null });
 }
 
-// The input of a run too long for a link, as a file to download, said.
+// The input of a run too long for a link, as a file to download, said. The
+// file is made once for an input, however often a link is asked for.
+let offered = null; // the input the download holds
 function offerInput({ program: name, input }) {
   const bytes = typeof input === 'string' ? encoder.encode(input) : input;
-  URL.revokeObjectURL(page.downloadInput.href);
-  page.downloadInput.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+  if (offered !== input) {
+    URL.revokeObjectURL(page.downloadInput.href);
+    page.downloadInput.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+    offered = input;
+  }
   page.downloadInput.download = `${name}-input.txt`;
   page.downloadInput.hidden = false;
   say(`This run's input, ${bytes.length} bytes, makes a link longer than ${LINK_LIMIT} characters, which browsers ` +
