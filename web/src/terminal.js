@@ -6,8 +6,10 @@
 // the keyboard's events on its hidden text field are taken here before it
 // sees them, and that field holds the line being edited, so that whatever
 // a keyboard does to it (a phone's suggestions and corrections, dictation,
-// an input method's composition, a paste) is what the line becomes, and a
-// screen reader reads back what is typed as in any text field.
+// an input method's composition) is what the line becomes, and a screen
+// reader reads back what is typed as in any text field. A paste is taken
+// from the clipboard and typed into the line as the field would have it,
+// a piece at a time.
 //
 // Only the program's output is written to the terminal as it comes. The
 // command line and every echo of input are drawn as a console echoes what
