@@ -255,7 +255,10 @@ const EXAMPLES = [
 const listed = (page) => page.evaluate(() => [...document.querySelectorAll('#examples button')]
   .map((button) => button.textContent));
 
-export async function examples(page, check) {
+export async function examples(page, check, { base }) {
+  // A run from a link leaves its bytes as the input: an example replaces them.
+  await page.goto(`${base}?examples#program=eigpair&input=1%0A5%0A`);
+  await waitForStatus(page);
   for (const e of EXAMPLES) {
     if (await chosen(page) !== e.program) {
       await page.click(`input[name="program"][value="${e.program}"]`);

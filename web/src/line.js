@@ -191,11 +191,13 @@ const HALF = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uD
 // The field's text as the line takes it, and the caret moved with it: a
 // no-break space is a space, half a character is dropped.
 function cleaned(text, caret) {
-  if (!/[\ud800-\udfff]/.test(text)) { // the common case, found quickly in a paste of megabytes
-    return [text.replaceAll('\u00a0', ' '), caret];
+  let before = text.slice(0, caret);
+  let after = text.slice(caret);
+  if (/[\ud800-\udfff]/.test(text)) { // rare, and found quickly in a paste of megabytes
+    before = before.replace(HALF, '');
+    after = after.replace(HALF, '');
   }
-  const before = text.slice(0, caret).replace(HALF, '');
-  return [(before + text.slice(caret).replace(HALF, '')).replaceAll('\u00a0', ' '), before.length];
+  return [(before + after).replaceAll('\u00a0', ' '), before.length];
 }
 
 export class LineDiscipline {
