@@ -17,7 +17,7 @@ import { readdirSync, readFileSync, mkdtempSync, writeFileSync, rmSync } from 'n
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { openBrowser } from '../tests/browser/engines.mjs';
-import { open, serve, streams, waitForStatus } from '../tests/browser/harness.mjs';
+import { copyToClipboard, open, serve, streams, toTerminal, waitForStatus } from '../tests/browser/harness.mjs';
 
 const settings = { engine: 'chromium', 'file-mb': '100', 'paste-mb': '10', 'line-mb': '1' };
 const argv = process.argv.slice(2);
@@ -168,17 +168,8 @@ async function fileSteps(bytes) {
 // Pastes `text` into the terminal, as a user does: copied from a box of the
 // page with Ctrl+C, pasted with Ctrl+V.
 async function paste(text) {
-  await page.evaluate((t) => {
-    const box = document.getElementById('input');
-    box.value = t;
-    box.focus();
-    box.select();
-  }, text);
-  await page.press('Control+c');
-  await page.evaluate(() => {
-    document.getElementById('input').value = '';
-    document.querySelector('#terminal textarea').focus();
-  });
+  await copyToClipboard(page, text);
+  await toTerminal(page);
   return measured(async () => {
     await page.press('Control+v');
     await waitForStatus(page, 600000);

@@ -138,6 +138,27 @@ export async function open(page, url) {
   await page.waitFor(() => document.querySelector('#terminal .xterm-rows') !== null);
 }
 
+// Copies `text` to the clipboard as a user does: typed into the input box
+// (which is opened), selected, Ctrl+C. The box keeps the text.
+export async function copyToClipboard(page, text) {
+  await page.evaluate((t) => {
+    document.getElementById('whole').open = true;
+    const box = document.getElementById('input');
+    box.value = t;
+    box.focus();
+    box.select();
+  }, text);
+  await page.press('Control+c');
+}
+
+// Empties the input box and gives the terminal the keyboard, for a paste.
+export function toTerminal(page) {
+  return page.evaluate(() => {
+    document.getElementById('input').value = '';
+    document.querySelector('#terminal textarea').focus();
+  });
+}
+
 export function streams(page) {
   return page.evaluate(() => ({
     stdout: document.getElementById('stdout').textContent,

@@ -6,7 +6,8 @@
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { ROOT, PROGRAMS, linkFor, loaded, runLinks, screen, screenEndsWith, streams, waitForStatus } from './harness.mjs';
+import { ROOT, PROGRAMS, copyToClipboard, linkFor, loaded, runLinks, screen, screenEndsWith, streams, toTerminal,
+  waitForStatus } from './harness.mjs';
 import { startAtTerminal } from './keys.mjs';
 
 const golden = (name) => readFileSync(path.join(ROOT, 'tests', name), 'utf8');
@@ -522,18 +523,8 @@ export async function longLinks(page, check, { base }) {
 // Pastes `text` into the terminal as a user does (copied from the input
 // box with Ctrl+C, pasted with Ctrl+V), then types `after`, if any, at once.
 async function pasteAtTerminal(page, text, after = '') {
-  await page.evaluate((t) => {
-    document.getElementById('whole').open = true;
-    const box = document.getElementById('input');
-    box.value = t;
-    box.focus();
-    box.select();
-  }, text);
-  await page.press('Control+c');
-  await page.evaluate(() => {
-    document.getElementById('input').value = '';
-    document.querySelector('#terminal textarea').focus();
-  });
+  await copyToClipboard(page, text);
+  await toTerminal(page);
   await page.press('Control+v');
   if (after !== '') {
     await page.type(after);

@@ -23,7 +23,7 @@
 // tree after a typed dialogue, a phone's keyboard settings and the line kept
 // above its soft keyboard, and links written by hand.
 import path from 'node:path';
-import { screen, screenEndsWith, streams, waitForStatus } from './harness.mjs';
+import { copyToClipboard, screen, screenEndsWith, streams, waitForStatus } from './harness.mjs';
 import { startAtTerminal } from './keys.mjs';
 
 const EIGPAIR_OUT = 'please input matrix size n:\nPlease input the 1 row\nPlease input the 2 row\n' +
@@ -197,14 +197,7 @@ async function throughDevTools(page, steps, ms) {
 // Pastes `text` as a user does: copied from a text box of the page, then
 // pasted with Ctrl+V into the terminal, which has the keyboard.
 async function paste(page, text) {
-  await page.evaluate((t) => {
-    document.getElementById('whole').open = true;
-    const box = document.getElementById('input');
-    box.value = t;
-    box.focus();
-    box.select();
-  }, text);
-  await page.press('Control+c');
+  await copyToClipboard(page, text);
   await page.evaluate(() => document.querySelector('#terminal textarea').focus());
   await page.press('Control+v');
 }
