@@ -19,13 +19,26 @@ const READS = [
 test('each read gets the next line at once', () => {
   for (const [input, count, wanted] of READS) {
     const echoed = [];
-    const read = wholeInput(encoder.encode(input), (chunk, last) => echoed.push([text(chunk), last]));
+    const read = wholeInput(encoder.encode(input), (chunk, last) => {
+      echoed.push([text(chunk), last]);
+      return true; // still shown: a line per read
+    });
     const got = wanted.map(() => read(count));
     assert.ok(got.every((chunk) => !(chunk instanceof Promise)), `${JSON.stringify(input)}: a read waited`);
     assert.deepEqual(got.map(text), wanted, JSON.stringify(input));
     // Each chunk is echoed as it is read, the last one said to be last.
     assert.deepEqual(echoed, wanted.filter((w) => w !== null).map((w, i, all) => [w, i === all.length - 1]));
   }
+});
+
+test('once the echo shows no more, a read takes the whole block it asks for', () => {
+  const lines = [];
+  const read = wholeInput(encoder.encode('1 2\n3 4\n5 6 7 8\n9\n'), (chunk) => {
+    lines.push(text(chunk));
+    return lines.length < 2;
+  });
+  const got = [read(6), read(6), read(6), read(6), read(6)];
+  assert.deepEqual(got.map(text), ['1 2\n', '3 4\n', '5 6 7 ', '8\n9\n', null]);
 });
 
 test('the echo shows at most the limit, then how much more was read', () => {
@@ -37,6 +50,15 @@ test('the echo shows at most the limit, then how much more was read', () => {
   }
   echo.finish();
   assert.deepEqual(shown, ['1 2\n', '3 4\n', '\n[8 more bytes of input were read and not shown]\n']);
+});
+
+test('the echo shows the start of the input: after a line past the limit, no shorter line', () => {
+  const shown = [];
+  const echo = limitedEcho((t) => shown.push(t), 8);
+  assert.deepEqual([echo.echo(encoder.encode('1 2\n'), false), echo.echo(encoder.encode('3 4 5 6\n'), false),
+    echo.echo(encoder.encode('7\n'), true)], [true, false, false]);
+  echo.finish();
+  assert.deepEqual(shown, ['1 2\n', '\n[10 more bytes of input were read and not shown]\n']);
 });
 
 test('characters that reorder text are shown by name, and named', () => {
