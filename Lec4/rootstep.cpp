@@ -14,6 +14,7 @@
 // here; only the printed solution is widened to double.
 #include "rootstep.h"
 
+#include "check.h"
 #include "console_io.h"
 
 #include <cmath>
@@ -53,7 +54,7 @@ using numex::printable;
 constexpr const char* kProgram = "rootstep";
 
 constexpr const char* kHelp =
-    "Usage: rootstep [--trace]\n"
+    "Usage: rootstep [--trace] [--compare OUTPUT] [--compare-trace TRACE]\n"
     "Look for a root of x^3 - 3x - 1 by the secant method in single precision.\n"
     "\n"
     "Reads two starting points x0 and x1 and a tolerance epsi from standard input,\n"
@@ -63,10 +64,23 @@ constexpr const char* kHelp =
     "Options:\n"
     "  --trace    also write the iteration on standard error, one row per step:\n"
     "             step, iterate, f(iterate), correction, next iterate (%.9g)\n"
+    "  --compare OUTPUT\n"
+    "             run as always, but instead of the output print a report that\n"
+    "             compares it with OUTPUT, your own program's standard output on\n"
+    "             the same input: where they first differ, and by how much;\n"
+    "             exit status 0 identical, 1 different, 2 trouble\n"
+    "  --compare-trace TRACE\n"
+    "             the same for TRACE, your program's trace in the columns of\n"
+    "             --trace: the first step and column where the values part, the\n"
+    "             distance in units in the last place, and what it usually means\n"
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n"
     "\n"
     "The manual page, man rootstep, has the dialogue, the exit status and an example.\n";
+
+// The columns of the trace, for --compare-trace.
+constexpr const char* kTraceColumns[] = {"step", "iterate", "f(iterate)", "correction", "next iterate"};
+constexpr numex::TraceLayout kTraceLayout = {kTraceColumns, sizeof kTraceColumns / sizeof kTraceColumns[0], true};
 
 // The whole dialogue; main adds the check that the output arrived.
 int run(bool trace)
@@ -107,9 +121,15 @@ int run(bool trace)
 
 int main(int argc, char** argv)
 {
-    bool trace = false;
-    int status = numex::parse_command_line(argc, argv, kProgram, kHelp, trace);
-    return status >= 0 ? status : numex::finish_output(kProgram, run(trace));
+    numex::Options options;
+    int status = numex::parse_command_line(argc, argv, kProgram, kHelp, options);
+    if (status >= 0) {
+        return status;
+    }
+    if (numex::checking(options)) {
+        return numex::run_checked(kProgram, kTraceLayout, options, run);
+    }
+    return numex::finish_output(kProgram, run(options.trace));
 }
 
 #endif // NUMEX_LIBRARY_ONLY

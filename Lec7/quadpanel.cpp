@@ -14,6 +14,7 @@
 // [-1, 1]). For any other interval the same formula is applied unchanged.
 #include "quadpanel.h"
 
+#include "check.h"
 #include "console_io.h"
 
 #include <cmath>
@@ -68,7 +69,7 @@ using numex::printable;
 constexpr const char* kProgram = "quadpanel";
 
 constexpr const char* kHelp =
-    "Usage: quadpanel [--trace]\n"
+    "Usage: quadpanel [--trace] [--compare OUTPUT] [--compare-trace TRACE]\n"
     "Print a composite two-point Gauss-Legendre sum of 4/(t^2 + 1) over m panels.\n"
     "\n"
     "Reads the panel count m and the interval ends a and b from standard input,\n"
@@ -80,10 +81,23 @@ constexpr const char* kHelp =
     "  --trace    also write the panels on standard error (centre, nodes and the\n"
     "             integrand at each node, for at most the first and last 20\n"
     "             panels), then the sum, 4 (atan b - atan a) and the difference\n"
+    "  --compare OUTPUT\n"
+    "             run as always, but instead of the output print a report that\n"
+    "             compares it with OUTPUT, your own program's standard output on\n"
+    "             the same input: where they first differ, and by how much;\n"
+    "             exit status 0 identical, 1 different, 2 trouble\n"
+    "  --compare-trace TRACE\n"
+    "             the same for TRACE, your program's trace in the columns of\n"
+    "             --trace: the first step and column where the values part, the\n"
+    "             distance in units in the last place, and what it usually means\n"
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n"
     "\n"
     "The manual page, man quadpanel, has the exit status and examples.\n";
+
+// The columns of the trace, for --compare-trace.
+constexpr const char* kTraceColumns[] = {"panel", "centre", "node centre+d", "node centre-d", "f(centre+d)", "f(centre-d)"};
+constexpr numex::TraceLayout kTraceLayout = {kTraceColumns, sizeof kTraceColumns / sizeof kTraceColumns[0], false};
 
 // Panels shown at each end of a traced run; the rows between are left out.
 constexpr int kTracedPanels = 20;
@@ -198,9 +212,15 @@ int run(bool trace)
 
 int main(int argc, char** argv)
 {
-    bool trace = false;
-    int status = numex::parse_command_line(argc, argv, kProgram, kHelp, trace);
-    return status >= 0 ? status : numex::finish_output(kProgram, run(trace));
+    numex::Options options;
+    int status = numex::parse_command_line(argc, argv, kProgram, kHelp, options);
+    if (status >= 0) {
+        return status;
+    }
+    if (numex::checking(options)) {
+        return numex::run_checked(kProgram, kTraceLayout, options, run);
+    }
+    return numex::finish_output(kProgram, run(options.trace));
 }
 
 #endif // NUMEX_LIBRARY_ONLY

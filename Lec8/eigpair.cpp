@@ -25,6 +25,7 @@
 // own in the order written here: the printed digits depend on that order.
 #include "eigpair.h"
 
+#include "check.h"
 #include "console_io.h"
 
 #include <climits>
@@ -178,7 +179,7 @@ struct RunArrays {
 constexpr const char* kProgram = "eigpair";
 
 constexpr const char* kHelp =
-    "Usage: eigpair [--trace]\n"
+    "Usage: eigpair [--trace] [--compare OUTPUT] [--compare-trace TRACE]\n"
     "Estimate the dominant complex-conjugate eigenvalue pair of a real n x n matrix,\n"
     "and an eigenvector, by normalised power iteration (two warm-up products, then\n"
     "20 iterations) with a least-squares fit of A^2 x + p A x + q x = 0.\n"
@@ -191,10 +192,23 @@ constexpr const char* kHelp =
     "  --trace    also write the iteration on standard error, one row per fit:\n"
     "             iteration, scale of the newest iterate, p, q, and the estimate's\n"
     "             real and imaginary parts; the row marked 1 is the one printed\n"
+    "  --compare OUTPUT\n"
+    "             run as always, but instead of the output print a report that\n"
+    "             compares it with OUTPUT, your own program's standard output on\n"
+    "             the same input: where they first differ, and by how much;\n"
+    "             exit status 0 identical, 1 different, 2 trouble\n"
+    "  --compare-trace TRACE\n"
+    "             the same for TRACE, your program's trace in the columns of\n"
+    "             --trace: the first step and column where the values part, the\n"
+    "             distance in units in the last place, and what it usually means\n"
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n"
     "\n"
     "The manual page, man eigpair, has the dialogue, the exit status and an example.\n";
+
+// The columns of the trace, for --compare-trace.
+constexpr const char* kTraceColumns[] = {"it", "scale", "p", "q", "Re lam", "Im lam", "printed"};
+constexpr numex::TraceLayout kTraceLayout = {kTraceColumns, sizeof kTraceColumns / sizeof kTraceColumns[0], false};
 
 // The roots of t^2 + p t + q, -p/2 +- i sqrt(4q - p^2)/2: the estimate
 // printed at the end and, for the trace, after every fit.
@@ -337,9 +351,15 @@ int run(bool trace)
 
 int main(int argc, char** argv)
 {
-    bool trace = false;
-    int status = numex::parse_command_line(argc, argv, kProgram, kHelp, trace);
-    return status >= 0 ? status : numex::finish_output(kProgram, run(trace));
+    numex::Options options;
+    int status = numex::parse_command_line(argc, argv, kProgram, kHelp, options);
+    if (status >= 0) {
+        return status;
+    }
+    if (numex::checking(options)) {
+        return numex::run_checked(kProgram, kTraceLayout, options, run);
+    }
+    return numex::finish_output(kProgram, run(options.trace));
 }
 
 #endif // NUMEX_LIBRARY_ONLY

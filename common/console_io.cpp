@@ -350,9 +350,34 @@ int report_read_failure(const char* program, ReadResult result, const TokenReade
                 hinted ? words : "");
 }
 
-int parse_command_line(int argc, char** argv, const char* program, const char* help, bool& trace_wanted)
+namespace {
+
+// The file name of option `name` at argv[i]: "--name=FILE", or "--name"
+// and FILE in the next argument (i is moved past it). Null when argv[i] is
+// not that option; `missing` is set when it is, without a file name.
+const char* option_file(int argc, char** argv, int& i, const char* name, bool& missing)
 {
-    trace_wanted = false;
+    const std::size_t size = std::strlen(name);
+    const char* argument = argv[i];
+    if (std::strncmp(argument, name, size) != 0) {
+        return nullptr;
+    }
+    if (argument[size] == '=') {
+        missing = argument[size + 1] == '\0';
+        return argument + size + 1;
+    }
+    if (argument[size] != '\0') {
+        return nullptr;
+    }
+    missing = i + 1 >= argc || argv[i + 1][0] == '\0';
+    return i + 1 < argc ? argv[++i] : argument + size;
+}
+
+} // namespace
+
+int parse_command_line(int argc, char** argv, const char* program, const char* help, Options& options)
+{
+    options = Options{};
     bool options_ended = false;
     for (int i = 1; i < argc; i++) {
         const char* argument = argv[i];
@@ -370,7 +395,23 @@ int parse_command_line(int argc, char** argv, const char* program, const char* h
                 return finish_output(program, 0);
             }
             if (std::strcmp(argument, "--trace") == 0) {
-                trace_wanted = true;
+                options.trace = true;
+                continue;
+            }
+            bool missing = false;
+            const char* name = argument;
+            const char* file = option_file(argc, argv, i, "--compare", missing);
+            const char*& into = file != nullptr ? options.compare : options.compare_trace;
+            file = file != nullptr ? file : option_file(argc, argv, i, "--compare-trace", missing);
+            if (missing) {
+                trace("%s: option '%.*s' needs a file name: %s; try '%s --help'\n", program,
+                      static_cast<int>(std::strcspn(name, "=")), name,
+                      &into == &options.compare ? "your program's standard output" : "your program's trace",
+                      program);
+                return finish_output(program, 2);
+            }
+            if (file != nullptr) {
+                into = file;
                 continue;
             }
         }

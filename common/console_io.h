@@ -128,14 +128,22 @@ int read_fields(TokenReader& input, const char* program, Field<T> (&fields)[N], 
     return 0;
 }
 
+// What the command line asks of a run.
+struct Options {
+    bool trace = false;                  // --trace: the table on standard error
+    const char* compare = nullptr;       // --compare OUTPUT: a student's standard output
+    const char* compare_trace = nullptr; // --compare-trace TRACE: a student's trace
+};
+
 // Reads the command line the way Unix tools do: --help prints `help` on
-// standard output, --version prints "PROGRAM (numex) VERSION", and
-// --trace sets `trace`; "--" ends the options, and no argument may follow
-// it. Each option acts where it stands. Returns -1 when the program should
-// run its dialogue, otherwise the exit status to end with: 0 after --help or
-// --version, 2 after one line on standard error for an unknown option or an
-// unexpected argument.
-int parse_command_line(int argc, char** argv, const char* program, const char* help, bool& trace);
+// standard output, --version prints "PROGRAM (numex) VERSION", --trace,
+// --compare FILE and --compare-trace FILE (or --compare=FILE) set
+// `options`; "--" ends the options, and no argument may follow it. Each
+// option acts where it stands. Returns -1 when the program should run its
+// dialogue, otherwise the exit status to end with: 0 after --help or
+// --version, 2 after one line on standard error for an unknown option, an
+// unexpected argument or a missing file name.
+int parse_command_line(int argc, char** argv, const char* program, const char* help, Options& options);
 
 } // namespace numex
 

@@ -16,6 +16,7 @@
 #include "output.h"
 
 #include "platform.h"
+#include "text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -44,6 +45,17 @@ bool output_failed = false;
 int output_errno = 0;
 bool errors_failed = false;
 
+// In a checked run, where standard output and the trace are kept instead.
+Text* output_kept = nullptr;
+Text* trace_kept = nullptr;
+
+void write_errors(const char* piece, std::size_t size)
+{
+    if (platform::write_all(kErrors, piece, size) != 0) {
+        errors_failed = true;
+    }
+}
+
 std::size_t written(int formatted, std::size_t room)
 {
     return std::min(static_cast<std::size_t>(std::max(formatted, 0)), room - 1);
@@ -51,9 +63,18 @@ std::size_t written(int formatted, std::size_t room)
 
 } // namespace
 
+void keep_output(Text* output, Text* trace)
+{
+    flush_output();
+    output_kept = output;
+    trace_kept = trace;
+}
+
 void flush_output()
 {
-    if (used > 0 && !output_failed && platform::write_all(kOutput, buffer, used) != 0) {
+    if (output_kept != nullptr) {
+        output_kept->append(buffer, used);
+    } else if (used > 0 && !output_failed && platform::write_all(kOutput, buffer, used) != 0) {
         output_failed = true;
         output_errno = errno;
     }
@@ -101,8 +122,10 @@ void trace(const char* format, ...)
     va_start(arguments, format);
     int formatted = std::vsnprintf(piece, sizeof piece, format, arguments);
     va_end(arguments);
-    if (platform::write_all(kErrors, piece, written(formatted, sizeof piece)) != 0) {
-        errors_failed = true;
+    if (trace_kept != nullptr) {
+        trace_kept->append(piece, written(formatted, sizeof piece));
+    } else {
+        write_errors(piece, written(formatted, sizeof piece));
     }
 }
 
@@ -113,7 +136,10 @@ int fail(const char* program, const char* format, ...)
     va_start(arguments, format);
     std::vsnprintf(message, sizeof message, format, arguments);
     va_end(arguments);
-    trace("%s: %s\n", program, message);
+    // Straight to standard error, even while a checked run keeps its trace.
+    flush_output();
+    char line[kMaxPiece];
+    write_errors(line, written(std::snprintf(line, sizeof line, "%s: %s\n", program, message), sizeof line));
     return 1;
 }
 

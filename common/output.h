@@ -29,6 +29,14 @@ void put_line(const char* text);
 // its reason, and everything written after it is dropped.
 void flush_output();
 
+class Text;
+
+// Keeps what the program writes on standard output in `output`, and its
+// trace in `trace`, instead of writing them, until called again with nulls
+// (a checked run: the program's own output is compared, not shown). Error
+// messages (fail) are still written on standard error.
+void keep_output(Text* output, Text* trace);
+
 // One formatted piece on standard error, after standard output is flushed,
 // so that on a shared terminal or pipe everything appears in the order it
 // was written. A piece that cannot be written makes the run fail (see

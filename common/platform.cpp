@@ -24,8 +24,11 @@
 // at the native program's pace. Output goes to the page as it is written.
 #include "platform.h"
 
+#include "text.h"
+
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 
 #if defined(NUMEX_BROWSER)
 #include <emscripten.h>
@@ -94,6 +97,40 @@ int write_all(int fd, const char* from, std::size_t count)
 int close_output(int)
 {
     return 0;
+}
+
+// The page's Module.numexFile(name) gives the bytes of the file it offers
+// by that name (a Uint8Array), or null when it offers none; this copies at
+// most `count` of them from `offset` and returns how many, or -1.
+EM_JS(int, numex_browser_file_read, (const char* path, double offset, char* into, int count), {
+    let name = "";
+    for (let at = path; HEAPU8[at] !== 0; at++) {
+        name += String.fromCharCode(HEAPU8[at]);
+    }
+    const file = Module.numexFile ? Module.numexFile(name) : null;
+    if (!file) {
+        return -1;
+    }
+    const chunk = file.subarray(offset, offset + count);
+    HEAPU8.set(chunk, into);
+    return chunk.length;
+});
+
+int read_file(const char* path, Text& into)
+{
+    char block[65536];
+    double offset = 0;
+    for (;;) {
+        int got = numex_browser_file_read(path, offset, block, static_cast<int>(sizeof block));
+        if (got < 0) {
+            return ENOENT;
+        }
+        if (got == 0) {
+            return into.failed() ? ENOMEM : 0;
+        }
+        into.append(block, static_cast<std::size_t>(got));
+        offset += got;
+    }
 }
 
 void hold_console_window() {}
@@ -225,6 +262,26 @@ int close_output(int fd)
 }
 
 void hold_console_window() {}
+
+#endif
+
+#if !defined(NUMEX_BROWSER)
+
+int read_file(const char* path, Text& into)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        return errno;
+    }
+    char block[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
+        into.append(block, got);
+    }
+    int error = std::ferror(file) ? errno : 0;
+    std::fclose(file);
+    return error != 0 ? error : (into.failed() ? ENOMEM : 0);
+}
 
 #endif
 

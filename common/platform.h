@@ -6,6 +6,10 @@
 
 #include <cstddef>
 
+namespace numex {
+class Text;
+}
+
 namespace numex::platform {
 
 // Reads at most `count` bytes of `fd` into `into`. Returns the number read,
@@ -22,6 +26,11 @@ int write_all(int fd, const char* from, std::size_t count);
 // Closes `fd`; returns 0, or -1 with errno set (a file system may report a
 // failed write only here).
 int close_output(int fd);
+
+// Appends the whole of file `path` to `into` (in the browser, the file the
+// page gives by that name). Returns 0, or the errno of the failure (ENOMEM
+// when `into` could not hold it).
+int read_file(const char* path, Text& into);
 
 // Whether the program's console window was made for it alone, as Windows
 // makes one for a program started by a double-click: the console's

@@ -1,0 +1,65 @@
+// check: a run whose output is compared with a student's, not shown.
+//
+// The student's files are read first, so that a wrong file name is said
+// before the program waits for its input. Then the program runs as it
+// always does, its standard output (and, for --compare-trace, its trace)
+// kept in memory; an error message still reaches standard error, and a run
+// that fails (input the program refuses) is trouble, with nothing compared.
+// The report goes to standard output.
+#include "check.h"
+
+#include "platform.h"
+
+#include <cstring>
+
+namespace numex {
+
+namespace {
+
+constexpr int kTrouble = 2;
+
+} // namespace
+
+int run_checked(const char* program, const TraceLayout& layout, const Options& options, int (*run)(bool trace))
+{
+    Text output;
+    Text trace;
+    const char* paths[] = {options.compare, options.compare_trace};
+    Text* files[] = {&output, &trace};
+    for (int i = 0; i < 2; i++) {
+        int error = paths[i] != nullptr ? platform::read_file(paths[i], *files[i]) : 0;
+        if (error != 0) {
+            fail(program, "cannot read %s: %s", paths[i], std::strerror(error));
+            return finish_output(program, kTrouble);
+        }
+    }
+    Text reference;
+    Text reference_trace;
+    keep_output(&reference, options.compare_trace != nullptr ? &reference_trace : nullptr);
+    int status = run(options.trace || options.compare_trace != nullptr);
+    keep_output(nullptr, nullptr);
+    Text report;
+    if (status != 0) {
+        // The input is one the program refuses (its message is on standard
+        // error): there is no run to hold the student's against.
+        return finish_output(program, kTrouble);
+    }
+    int verdict = kIdentical;
+    if (options.compare != nullptr) {
+        verdict = compare_output(program, {reference.data(), reference.size()}, {output.data(), output.size()},
+                                 report);
+    }
+    if (options.compare_trace != nullptr) {
+        int traced = compare_trace(program, layout, {reference_trace.data(), reference_trace.size()},
+                                   {trace.data(), trace.size()}, report);
+        verdict = traced > verdict ? traced : verdict;
+    }
+    if (reference.failed() || reference_trace.failed() || report.failed()) {
+        fail(program, "not enough memory for the comparison");
+        return finish_output(program, kTrouble);
+    }
+    put_text(report.data());
+    return finish_output(program, 0) == 0 ? verdict : kTrouble;
+}
+
+} // namespace numex

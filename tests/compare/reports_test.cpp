@@ -1,0 +1,80 @@
+// The reports of tests/compare/reports/, the table that the page's browser
+// tests read too: for each NAME, the program (NAME's first word) run with
+// --compare NAME.output (and --compare-trace NAME.trace, when there is one)
+// on NAME.in prints NAME.report (standard output, then standard error) and
+// exits with NAME.status. The students' outputs and traces were made by the
+// programs of tests/compare/students/.
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using numex_test::read_file;
+using numex_test::run_program;
+
+std::string program_path(const std::string& name)
+{
+    if (name == "rootstep") {
+        return ROOTSTEP_PROGRAM;
+    }
+    return name == "eigpair" ? EIGPAIR_PROGRAM : QUADPANEL_PROGRAM;
+}
+
+TEST(Reports, TheCommandLinePrintsEachReportOfTheTable)
+{
+    int cases = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(REPORTS_DIR)) {
+        if (entry.path().extension() != ".report") {
+            continue;
+        }
+        const std::string name = entry.path().stem().string();
+        const std::string base = std::string(REPORTS_DIR) + "/" + name;
+        SCOPED_TRACE(name);
+        std::string arguments = "--compare '" + base + ".output'";
+        if (std::filesystem::exists(base + ".trace")) {
+            arguments += " --compare-trace '" + base + ".trace'";
+        }
+        auto run = run_program(program_path(name.substr(0, name.find('_'))), read_file(base + ".in"), arguments, true);
+        EXPECT_EQ(run.out + run.err, read_file(base + ".report"));
+        EXPECT_EQ(std::to_string(run.status) + "\n", read_file(base + ".status"));
+        cases++;
+    }
+    EXPECT_GE(cases, 12);
+}
+
+// What the command line says when a file name is missing or empty, and a
+// checked run with only a trace, or with --trace too.
+TEST(Reports, OptionsOfACheckedRun)
+{
+    struct {
+        const char* arguments;
+        const char* out;
+        const char* err; // its first line, or all of it when it has a line end
+        int status;
+    } cases[] = {
+        {"--compare ''", "", "rootstep: option '--compare' needs a file name: your program's standard output; try "
+                             "'rootstep --help'\n", 2},
+        {"--compare-trace", "", "rootstep: option '--compare-trace' needs a file name: your program's trace; try "
+                                "'rootstep --help'\n", 2},
+        {"--compare-trace=", "", "rootstep: option '--compare-trace' needs a file name: your program's trace; try "
+                                 "'rootstep --help'\n", 2},
+        {"--compare-trace=/dev/null", "Your trace has no rows: no line of numbers outside the lines that start with "
+                                      "'#'. Give what your program wrote in the columns of rootstep --trace.\n", "", 1},
+        {"--trace --compare=/dev/null", "Your output is empty; rootstep's has 3 lines, the first of them:\n"
+                                        "  \"input x0 x1 epsi\"\n", "#  step", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        auto run = run_program(ROOTSTEP_PROGRAM, "1 2 0.001\n", c.arguments, true);
+        EXPECT_EQ(run.out, c.out);
+        const std::string err = c.err;
+        EXPECT_EQ(err.find('\n') == std::string::npos ? run.err.substr(0, err.size()) : run.err, err);
+        EXPECT_EQ(run.status, c.status);
+    }
+}
+
+} // namespace
