@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Fuzzes each program's input handling, and the shared reader on its own, for a fixed time with libFuzzer and
-# the sanitizers, starting from the seeds in fuzz/seeds.
+# Fuzzes each program's input handling, the shared reader on its own and the check of a student's run, for a
+# fixed time with libFuzzer and the sanitizers, starting from the seeds in fuzz/seeds.
 #
 #   tools/fuzz.sh [SECONDS_PER_PROGRAM]     (default 60)
 #
@@ -37,7 +37,7 @@ fuzz() {
 }
 # Two targets at a time, one on each core of a two-core machine; each still
 # gets its full time.
-for pair in "eigpair quadpanel" "rootstep reader"; do
+for pair in "eigpair quadpanel" "rootstep reader" "compare"; do
   pids=()
   for program in $pair; do
     fuzz "$program" >"build/fuzz/$program.report" &
