@@ -21,12 +21,15 @@
 //     test.
 #include "compare.h"
 
+#include "console_io.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace numex {
 
@@ -144,18 +147,32 @@ bool same(Bytes a, Bytes b)
 // 63 bytes: no printf of a float or a double is longer in %g or %e).
 struct Token {
     char text[64];
-    explicit Token(Bytes token)
+    std::size_t size;
+    explicit Token(Bytes token) : size(token.size < sizeof text - 1 ? token.size : sizeof text - 1)
     {
-        std::size_t n = token.size < sizeof text - 1 ? token.size : sizeof text - 1;
-        std::memcpy(text, token.data, n);
-        text[n] = '\0';
+        std::memcpy(text, token.data, size);
+        text[size] = '\0';
+    }
+    // The value as the programs' reader converts it (correctly rounded, as
+    // strtod and strtof are); NaN for what it does not read.
+    double as_double() const
+    {
+        double value = std::numeric_limits<double>::quiet_NaN();
+        parse_double(text, size, value);
+        return value;
+    }
+    float as_float() const
+    {
+        float value = std::numeric_limits<float>::quiet_NaN();
+        parse_float(text, size, value);
+        return value;
     }
 };
 
 // The value of a printed number (a whole piece), as strtod reads it.
 double value_of(Bytes number)
 {
-    return std::strtod(Token(number).text, nullptr);
+    return Token(number).as_double();
 }
 
 // Two printed numbers that stand for the same value (1.5 and 1.50).
@@ -201,10 +218,20 @@ bool decimal_of(Bytes number, Decimal& d)
         }
         d.digits[d.size++] = number.data[i];
     }
-    long exponent = i < number.size ? std::strtol(number.data + i + 1, nullptr, 10) : 0;
-    if (exponent > 100000 || exponent < -100000) {
+    // The exponent, read within the number's own bytes (a sign, digits).
+    long exponent = 0;
+    bool negative_exponent = false;
+    for (std::size_t j = i + 1; j < number.size && exponent <= 100000; j++) {
+        if (number.data[j] == '+' || number.data[j] == '-') {
+            negative_exponent = number.data[j] == '-';
+        } else {
+            exponent = exponent * 10 + (number.data[j] - '0');
+        }
+    }
+    if (exponent > 100000) {
         return false;
     }
+    exponent = negative_exponent ? -exponent : exponent;
     d.last_place = exponent - fraction;
     return true;
 }
@@ -683,8 +710,8 @@ bool next_row(Bytes text, std::size_t& at, int& line, Bytes& shown, Row& row)
             }
             Token copy(token);
             row.tokens[row.count] = token;
-            row.values[row.count] = std::strtod(copy.text, nullptr);
-            row.singles[row.count] = std::strtof(copy.text, nullptr);
+            row.values[row.count] = copy.as_double();
+            row.singles[row.count] = copy.as_float();
             row.count++;
             while (i < l.size && (is_blank(l.data[i]) || l.data[i] == '\r')) {
                 i++;
@@ -713,8 +740,8 @@ bool more_than_a_float(Bytes token)
     }
     Token copy(token);
     char shown[64];
-    std::snprintf(shown, sizeof shown, "%.*g", digits, static_cast<double>(std::strtof(copy.text, nullptr)));
-    return std::strtod(shown, nullptr) != std::strtod(copy.text, nullptr);
+    int size = std::snprintf(shown, sizeof shown, "%.*g", digits, static_cast<double>(copy.as_float()));
+    return Token({shown, static_cast<std::size_t>(size)}).as_double() != copy.as_double();
 }
 
 // The gap from |x| to the next larger value of the program's type.

@@ -16,7 +16,9 @@
 //   6. where a course puts it: frames of a course page on another origin,
 //      the one-file page as an uploaded file, the embed code (frames.mjs);
 //   7. hostile and malformed links, in the site and the one-file page
-//      (hostile.mjs).
+//      (hostile.mjs);
+//   8. "Check my program": each report of tests/compare/reports/ as the
+//      command line gives it (check.mjs).
 //
 // With --only goldens, just 1 and 2 (a release's unpacked site and page);
 // with --only a,b,c just the sections named;
@@ -36,6 +38,7 @@ import * as pageTests from './page.mjs';
 import * as typingTests from './typing.mjs';
 import { frames } from './frames.mjs';
 import { hostileLinks } from './hostile.mjs';
+import { checkMyProgram } from './check.mjs';
 
 const settings = options();
 const stamp = version();
@@ -124,6 +127,7 @@ for (const name of ['links', 'longLinks', 'largePastes', 'streamsShown', 'status
   sections[name] = () => section(name, () => pageTests[name](page, check, context));
 }
 sections.hostileLinks = () => section('hostile links', () => hostileLinks(page, check, context));
+sections.checkMyProgram = () => section('check my program', () => checkMyProgram(page, check, context));
 for (const name of ['handWrittenLinks', 'typing', 'corrections', 'screenReader', 'phone', 'composing']) {
   sections[name] = () => section(name, () => typingTests[name](page, check, context));
 }
@@ -135,7 +139,7 @@ sections.frames = () => expectingFailedLoads('frames', () => frames(page, check,
 // With --only a,b the sections named, in that order.
 const failFastOrder = ['links', 'handWrittenLinks', 'longLinks', 'streamsShown', 'statusTiming', 'exitStatuses',
   'optionButtons', 'examples', 'plots', 'layout', 'loadFailures', 'siteFromDisk', 'firstVisit', 'keys', 'screenReader',
-  'corrections', 'phone', 'composing', 'largePastes', 'frames', 'hostileLinks', 'typing', 'goldens'];
+  'corrections', 'phone', 'composing', 'checkMyProgram', 'largePastes', 'frames', 'hostileLinks', 'typing', 'goldens'];
 const first = settings.first ? settings.first.split(',') : [];
 for (const name of first.filter((n) => !(n in sections))) {
   console.error(`no section named ${name}`);
@@ -146,7 +150,7 @@ const order = settings.only ? settings.only.split(',') : settings['fail-fast']
   : ['goldens', 'firstVisit', 'keys', 'handWrittenLinks', 'hostileLinks', 'typing', 'corrections', 'composing',
     'screenReader', 'phone', 'links', 'longLinks', 'largePastes',
     'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples', 'plots', 'layout', 'loadFailures',
-    'siteFromDisk', 'frames'];
+    'siteFromDisk', 'frames', 'checkMyProgram'];
 await open(page, base);
 for (const name of order) {
   await sections[name]();
@@ -172,5 +176,6 @@ await finish(`browser tests in ${engineVersion}`, found,
   `the screen reader's view (${counts.screenReader}); links written by hand; links, streams, status, exit ` +
   `statuses, ${counts.examples} examples, ${counts.plots} plots, layout and failed loads as a user sees them; ` +
   `the site opened from disk ${counts.siteFromDisk}; a course page's frames, the uploaded one-file page and the ` +
-  `embed code; ${counts['hostile links']} hostile and malformed links; ` +
+  `embed code; ${counts['hostile links']} hostile and malformed links; ${counts['check my program']} checks of a ` +
+  `student's program, each the command line's report; ` +
   `in ${((Date.now() - started) / 1000).toFixed(0)} s`);

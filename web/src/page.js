@@ -48,6 +48,8 @@ const page = {
   frameFull: $('frame-full'),
   embed: $('embed'),
   downloadInput: $('download-input'),
+  checkVerdict: $('check-verdict'),
+  checkReport: $('check-report'),
 };
 
 // In a frame of another page (a course page), the program comes first (the
@@ -341,6 +343,65 @@ async function runWhole(args = words(page.args.value), keepNotice = false) {
   return execute(program(), args, wholeInput(bytes, shown.echo), text, shown.finish, keepNotice);
 }
 
+// A box for text that a file may fill instead (chosen, or dropped on the
+// box): the file's bytes are kept exactly, CR LF line ends and all, until
+// the box is edited. Returns a function that resolves to the bytes to use.
+function fileBox(box, chooser) {
+  let bytes = null;
+  let reading = null;
+  const take = (file) => {
+    reading = file.arrayBuffer().then((content) => {
+      bytes = new Uint8Array(content);
+      box.value = new TextDecoder().decode(bytes.subarray(0, 65536));
+    });
+  };
+  box.addEventListener('input', () => {
+    bytes = null;
+    chooser.value = '';
+  });
+  chooser.addEventListener('change', () => chooser.files[0] && take(chooser.files[0]));
+  box.addEventListener('dragover', (event) => {
+    if (event.dataTransfer.types.includes('Files')) {
+      event.preventDefault();
+    }
+  });
+  box.addEventListener('drop', (event) => {
+    if (event.dataTransfer.files.length > 0) {
+      event.preventDefault();
+      chooser.value = '';
+      take(event.dataTransfer.files[0]);
+    }
+  });
+  return async () => {
+    await reading;
+    return bytes ?? encoder.encode(box.value);
+  };
+}
+
+const checkedOutput = fileBox($('check-output'), $('check-output-file'));
+const checkedTrace = fileBox($('check-trace'), $('check-trace-file'));
+
+// "Check": the chosen program on the whole input, its output held against
+// the student's by the program itself (check.js, loaded when first used).
+async function runCheck() {
+  page.checkVerdict.textContent = '';
+  page.checkReport.textContent = '';
+  await fileReading;
+  const input = givenBytes ?? encoder.encode(page.input.value);
+  const [output, trace] = await Promise.all([checkedOutput(), checkedTrace()]);
+  try {
+    const { check, VERDICTS } = await import('./check.js');
+    // Nothing of the input is echoed: it is read in whole blocks.
+    const result = await check(run, program(), wholeInput(input, () => false), output, trace);
+    page.checkReport.textContent = result.report + result.errors;
+    page.checkVerdict.textContent = `${VERDICTS[result.status]} (exit status ${result.status})`;
+  } catch (error) {
+    page.checkVerdict.textContent = 'not run';
+    page.checkReport.textContent = error instanceof LoadError ? `${error.message}. ${OFFLINE_ADVICE}` :
+      `${error.message}.`;
+  }
+}
+
 // The options that print and exit need no input.
 function runOption(option) {
   return execute(program(), [option], () => null, () => '');
@@ -506,6 +567,7 @@ function wire() {
   page.again.addEventListener('click', () => runAtTerminal());
   page.toPlot.addEventListener('click', () => page.iteration.scrollIntoView({ block: 'start' }));
   $('run').addEventListener('click', () => runWhole());
+  $('check-run').addEventListener('click', runCheck);
   $('help').addEventListener('click', () => runOption('--help'));
   $('version').addEventListener('click', () => runOption('--version'));
   $('manual').addEventListener('click', showManual);

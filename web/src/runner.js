@@ -52,10 +52,11 @@ export function load(program) {
 // Runs `program` with `args` (strings). `read(count)` gives at most `count`
 // bytes of standard input (a Uint8Array), or null at its end, or a promise
 // of them when they are not at hand yet; `write(fd, bytes)` receives
-// standard output (1) and standard error (2).
-// Resolves to the exit status; rejects with a LoadError when the program
+// standard output (1) and standard error (2). `files` maps the names of the
+// files the program may open (--compare FILE) to their bytes; it can open no
+// others. Resolves to the exit status; rejects with a LoadError when the program
 // cannot be loaded.
-export async function run(program, args, { read, write }) {
+export async function run(program, args, { read, write, files = {} }) {
   const [create, module] = await load(program);
   let failure = null;
   const reads = pacedReads(read);
@@ -67,6 +68,7 @@ export async function run(program, args, { read, write }) {
     numexReadNow: reads.now,
     numexRead: reads.later,
     numexWrite: write,
+    numexFile: (name) => (Object.hasOwn(files, name) ? files[name] : null),
     print: () => {},
     printErr: (text) => {
       failure = text;
