@@ -18,6 +18,17 @@ namespace {
 
 constexpr int kTrouble = 2;
 
+// Whether any of the texts could not hold what was appended to it.
+bool any_failed(const Text* const (&texts)[3])
+{
+    for (const Text* text : texts) {
+        if (text->failed()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int run_checked(const char* program, const TraceLayout& layout, const Options& options, int (*run)(bool trace))
@@ -54,7 +65,7 @@ int run_checked(const char* program, const TraceLayout& layout, const Options& o
                                    {trace.data(), trace.size()}, report);
         verdict = traced > verdict ? traced : verdict;
     }
-    if (reference.failed() || reference_trace.failed() || report.failed()) {
+    if (any_failed({&reference, &reference_trace, &report})) {
         fail(program, "not enough memory for the comparison");
         return finish_output(program, kTrouble);
     }

@@ -458,16 +458,30 @@ const OutputCase kOutputs[] = {
      "  The text differs too, or the numbers are not where qp prints them.\n"
      ""},
     {"exponents without digits, words", "qp", "1e 2ex naninf info nax na\n"
+     "x 1e\n"
+     "y 3e+\n"
      "",
      "1e 2ex naninf info nax nb\n"
+     "X 1e\n"
+     "Y 3e+\n"
      "",
      1,
-     "Your output differs from qp's: 1 of 1 line differs.\n"
+     "Your output differs from qp's: 3 of 3 lines differ.\n"
      "Line 1:\n"
      "  qp    \"1e 2ex naninf info nax na\"\n"
      "  yours \"1e 2ex naninf info nax nb\"\n"
      "                                 ^ first difference\n"
      "  Every number agrees; the text differs: the words differ (a prompt's or a message's wording).\n"
+     "Line 2:\n"
+     "  qp    \"x 1e\"\n"
+     "  yours \"X 1e\"\n"
+     "         ^ first difference\n"
+     "  Every number agrees; the text differs: only capital and small letters differ.\n"
+     "Line 3:\n"
+     "  qp    \"y 3e+\"\n"
+     "  yours \"Y 3e+\"\n"
+     "         ^ first difference\n"
+     "  Every number agrees; the text differs: only capital and small letters differ.\n"
      ""},
     {"a tab for a space", "qp", "a\t1\n"
      "",
@@ -484,16 +498,64 @@ const OutputCase kOutputs[] = {
     {"a lone CR and a line of blanks", "qp", "a\rb 1\n"
      "\n"
      "",
-     "a\rb 1\n"
+     "a\rb 2\n"
      "  \n"
      "",
      1,
-     "Your output differs from qp's: 1 of 2 lines differs.\n"
+     "Your output differs from qp's: 2 of 2 lines differ.\n"
+     "Line 1:\n"
+     "  qp    \"a\\x0Db 1\"\n"
+     "  yours \"a\\x0Db 2\"\n"
+     "                ^ first difference\n"
+     "  1 (qp) and 2 (yours): 0 significant digits agree\n"
      "Line 2:\n"
      "  qp    \"\"\n"
      "  yours \"  \"\n"
      "         ^ first difference\n"
      "  Every number agrees; the text differs: yours has a space or tab at the end of the line that is not there.\n"
+     ""},
+    {"a DEL byte", "qp", "a 1\n"
+     "",
+     "a\x7F"" 1\n"
+     "",
+     1,
+     "Your output is not text: byte 2 is 0x7F, which no program's standard output holds. Give the text your program wrote on its standard output.\n"
+     ""},
+    {"brackets and braces", "qp", "[y 1\n"
+     "",
+     "{y 1\n"
+     "",
+     1,
+     "Your output differs from qp's: 1 of 1 line differs.\n"
+     "Line 1:\n"
+     "  qp    \"[y 1\"\n"
+     "  yours \"{y 1\"\n"
+     "         ^ first difference\n"
+     "  Every number agrees; the text differs: the words differ (a prompt's or a message's wording).\n"
+     ""},
+    {"yours ends before the words do", "qp", "1 ab\n"
+     "",
+     "1 a\n"
+     "",
+     1,
+     "Your output differs from qp's: 1 of 1 line differs.\n"
+     "Line 1:\n"
+     "  qp    \"1 ab\"\n"
+     "  yours \"1 a\"\n"
+     "            ^ first difference\n"
+     "  Every number agrees; the text differs: the words differ (a prompt's or a message's wording).\n"
+     ""},
+    {"yours goes on after the words", "qp", "1 a\n"
+     "",
+     "1 ab\n"
+     "",
+     1,
+     "Your output differs from qp's: 1 of 1 line differs.\n"
+     "Line 1:\n"
+     "  qp    \"1 a\"\n"
+     "  yours \"1 ab\"\n"
+     "            ^ first difference\n"
+     "  Every number agrees; the text differs: the words differ (a prompt's or a message's wording).\n"
      ""},
     {"symbols that look alike in small letters", "qp", "@x [y 1\n"
      "",
@@ -964,7 +1026,7 @@ TEST(PrintedNumbers, AgreeingDigits)
     } cases[] = {
         {"1.879385", "1.879386", 6}, {"1.879385", "1.879385", 7}, {"-1.5", "1.5", 0},  {"0.001", "0.0011", 1},
         {"123", "12.3", 0},          {"1e5", "100000", 1},        {"nan", "1", 0},     {"0", "0.0", 0},
-        {"2.5e-3", "0.0025", 2},     {"1", "1e999999", 0},        {"+2.5", "2.50", 2}, {"1.25", "1.2", 2},
+        {"2.5e-3", "0.0025", 2},     {"1", "1e9999999", 0},   {"1", "1e-9999999", 0}, {"1", "0.0", 0},        {"+2.5", "2.50", 2}, {"1.25", "1.2", 2},
         // More digits than any printf of a double gives.
         {"10000000000000000000000000000000000000000000000000000000000000000000", "1", 0},
     };
@@ -986,6 +1048,7 @@ TEST(PrintedNumbers, OneApartInTheLastDigit)
         {"0.01", "-0.00", true},        {"-0.00", "0.01", true},         {"0.02", "-0.00", false},
         {"-0.01", "0.01", false},       {"nan", "nan", false},           {"1.5", "1.5", false},
         {"19", "21", false},            {"-1.25", "-1.24", true},        {"0.00", "-0.00", false},
+        {"0.00", "0.01", true},         {"1.5", "nan", false},           {"0.00", "-0.02", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " and " + c.b);
