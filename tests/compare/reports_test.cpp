@@ -46,30 +46,37 @@ TEST(Reports, TheCommandLinePrintsEachReportOfTheTable)
     EXPECT_GE(cases, 12);
 }
 
-// What the command line says when a file name is missing or empty, and a
-// checked run with only a trace, or with --trace too.
+// What the command line says when a file name is missing or empty or names
+// no file it can read, or the input is refused; and a checked run with only
+// a trace, or with --trace too. (These are no dialogue cases: a directory
+// and /dev/null are not the same on every system the dialogues run on.)
 TEST(Reports, OptionsOfACheckedRun)
 {
     struct {
         const char* arguments;
+        const char* input;
         const char* out;
         const char* err; // its first line, or all of it when it has a line end
         int status;
     } cases[] = {
-        {"--compare ''", "", "rootstep: option '--compare' needs a file name: your program's standard output; try "
+        {"--compare ''", "1 2 0.001\n", "", "rootstep: option '--compare' needs a file name: your program's standard output; try "
                              "'rootstep --help'\n", 2},
-        {"--compare-trace", "", "rootstep: option '--compare-trace' needs a file name: your program's trace; try "
+        {"--compare-trace", "1 2 0.001\n", "", "rootstep: option '--compare-trace' needs a file name: your program's trace; try "
                                 "'rootstep --help'\n", 2},
-        {"--compare-trace=", "", "rootstep: option '--compare-trace' needs a file name: your program's trace; try "
+        {"--compare-trace=", "1 2 0.001\n", "", "rootstep: option '--compare-trace' needs a file name: your program's trace; try "
                                  "'rootstep --help'\n", 2},
-        {"--compare-trace=/dev/null", "Your trace has no rows: no line of numbers outside the lines that start with "
+        {"--compare-trace=/dev/null", "1 2 0.001\n", "Your trace has no rows: no line of numbers outside the lines that start with "
                                       "'#'. Give what your program wrote in the columns of rootstep --trace.\n", "", 1},
-        {"--trace --compare=/dev/null", "Your output is empty; rootstep's has 3 lines, the first of them:\n"
+        // A file that cannot be read (here, a directory), and input that the
+        // program refuses: trouble, with the reason, and no report.
+        {"--compare-trace=/", "1 2 0.001\n", "", "rootstep: cannot read /: Is a directory\n", 2},
+        {"--compare=/dev/null", "1 x 0.001\n", "", "rootstep: the starting point x1 must be a number, not \"x\"\n", 2},
+        {"--trace --compare=/dev/null", "1 2 0.001\n", "Your output is empty; rootstep's has 3 lines, the first of them:\n"
                                         "  \"input x0 x1 epsi\"\n", "#  step", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
-        auto run = run_program(ROOTSTEP_PROGRAM, "1 2 0.001\n", c.arguments, true);
+        auto run = run_program(ROOTSTEP_PROGRAM, c.input, c.arguments, true);
         EXPECT_EQ(run.out, c.out);
         const std::string err = c.err;
         EXPECT_EQ(err.find('\n') == std::string::npos ? run.err.substr(0, err.size()) : run.err, err);
