@@ -127,7 +127,7 @@ for (const name of ['links', 'longLinks', 'largePastes', 'streamsShown', 'status
   sections[name] = () => section(name, () => pageTests[name](page, check, context));
 }
 sections.hostileLinks = () => section('hostile links', () => hostileLinks(page, check, context));
-sections.checkMyProgram = () => section('check my program', () => checkMyProgram(page, check, context));
+sections.checkMyProgram = () => section('checkMyProgram', () => checkMyProgram(page, check, context));
 for (const name of ['handWrittenLinks', 'typing', 'corrections', 'screenReader', 'phone', 'composing']) {
   sections[name] = () => section(name, () => typingTests[name](page, check, context));
 }
@@ -176,6 +176,6 @@ await finish(`browser tests in ${engineVersion}`, found,
   `the screen reader's view (${counts.screenReader}); links written by hand; links, streams, status, exit ` +
   `statuses, ${counts.examples} examples, ${counts.plots} plots, layout and failed loads as a user sees them; ` +
   `the site opened from disk ${counts.siteFromDisk}; a course page's frames, the uploaded one-file page and the ` +
-  `embed code; ${counts['hostile links']} hostile and malformed links; ${counts['check my program']} checks of a ` +
+  `embed code; ${counts['hostile links']} hostile and malformed links; ${counts.checkMyProgram} checks of a ` +
   `student's program, each the command line's report; ` +
   `in ${((Date.now() - started) / 1000).toFixed(0)} s`);
