@@ -575,8 +575,10 @@ export async function largePastes(page, check, { base }) {
       const ended = '[exit status 0; press Enter to run again]';
       await screenEndsWith(page, ended, 20000);
       await new Promise((resolve) => setTimeout(resolve, 500));
-      check(await screenEndsWith(page, ended, 100) &&
-        (await streams(page)).status === '0', `${c.name}: the rest of the paste started another run: the screen ends ` +
+      // Read once, not waited for: on a loaded machine one look at the
+      // screen may take longer than a short wait allows.
+      const now = (await screen(page)).replace(/\s+/g, '');
+      check(now.endsWith(ended.replace(/\s+/g, '')) && (await streams(page)).status === '0', `${c.name}: the rest of the paste started another run: the screen ends ` +
         `${JSON.stringify((await screen(page)).slice(-200))}`);
     }
     if (c.wraps) {

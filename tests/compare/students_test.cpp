@@ -22,7 +22,6 @@ struct Case {
     std::vector<const char*> report;
 };
 
-const char kMatrix[] = "3\n1 -3 0\n3 1 0\n0 0 0.5\n"; // 1 +- 3i and 0.5
 // 2 +- i and 2: the estimate is still moving after 20 iterations.
 const char kSlow[] = "3\n2 -1 0\n1 2 0\n0 1 2\n";
 const char kFourByFour[] = "4\n1 -3 0.5 0\n3 1 0 0.25\n0.5 0 0.3 0.1\n0 0.2 0.1 -0.4\n";
