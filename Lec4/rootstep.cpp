@@ -64,15 +64,7 @@ constexpr const char* kHelp =
     "Options:\n"
     "  --trace    also write the iteration on standard error, one row per step:\n"
     "             step, iterate, f(iterate), correction, next iterate (%.9g)\n"
-    "  --compare OUTPUT\n"
-    "             run as always, but instead of the output print a report that\n"
-    "             compares it with OUTPUT, your own program's standard output on\n"
-    "             the same input: where they first differ, and by how much;\n"
-    "             exit status 0 identical, 1 different, 2 trouble\n"
-    "  --compare-trace TRACE\n"
-    "             the same for TRACE, your program's trace in the columns of\n"
-    "             --trace: the first step and column where the values part, the\n"
-    "             distance in units in the last place, and what it usually means\n"
+    NUMEX_CHECK_OPTIONS_HELP
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n"
     "\n"
@@ -121,15 +113,7 @@ int run(bool trace)
 
 int main(int argc, char** argv)
 {
-    numex::Options options;
-    int status = numex::parse_command_line(argc, argv, kProgram, kHelp, options);
-    if (status >= 0) {
-        return status;
-    }
-    if (numex::checking(options)) {
-        return numex::run_checked(kProgram, kTraceLayout, options, run);
-    }
-    return numex::finish_output(kProgram, run(options.trace));
+    return numex::program_main(argc, argv, kProgram, kHelp, kTraceLayout, run);
 }
 
 #endif // NUMEX_LIBRARY_ONLY

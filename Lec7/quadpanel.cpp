@@ -81,15 +81,7 @@ constexpr const char* kHelp =
     "  --trace    also write the panels on standard error (centre, nodes and the\n"
     "             integrand at each node, for at most the first and last 20\n"
     "             panels), then the sum, 4 (atan b - atan a) and the difference\n"
-    "  --compare OUTPUT\n"
-    "             run as always, but instead of the output print a report that\n"
-    "             compares it with OUTPUT, your own program's standard output on\n"
-    "             the same input: where they first differ, and by how much;\n"
-    "             exit status 0 identical, 1 different, 2 trouble\n"
-    "  --compare-trace TRACE\n"
-    "             the same for TRACE, your program's trace in the columns of\n"
-    "             --trace: the first step and column where the values part, the\n"
-    "             distance in units in the last place, and what it usually means\n"
+    NUMEX_CHECK_OPTIONS_HELP
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n"
     "\n"
@@ -212,15 +204,7 @@ int run(bool trace)
 
 int main(int argc, char** argv)
 {
-    numex::Options options;
-    int status = numex::parse_command_line(argc, argv, kProgram, kHelp, options);
-    if (status >= 0) {
-        return status;
-    }
-    if (numex::checking(options)) {
-        return numex::run_checked(kProgram, kTraceLayout, options, run);
-    }
-    return numex::finish_output(kProgram, run(options.trace));
+    return numex::program_main(argc, argv, kProgram, kHelp, kTraceLayout, run);
 }
 
 #endif // NUMEX_LIBRARY_ONLY

@@ -73,4 +73,18 @@ int run_checked(const char* program, const TraceLayout& layout, const Options& o
     return finish_output(program, 0) == 0 ? verdict : kTrouble;
 }
 
+int program_main(int argc, char** argv, const char* program, const char* help, const TraceLayout& layout,
+                 int (*run)(bool trace))
+{
+    Options options;
+    int status = parse_command_line(argc, argv, program, help, options);
+    if (status >= 0) {
+        return status;
+    }
+    if (checking(options)) {
+        return run_checked(program, layout, options, run);
+    }
+    return finish_output(program, run(options.trace));
+}
+
 } // namespace numex
