@@ -2,7 +2,7 @@
 // after a write, and how text is handed to the widget.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { MAX_COLUMNS, SLICE, Screen, measure, slices, terminalColumns } from '../../web/src/screen.js';
+import { CATCH_UP_MS, MAX_COLUMNS, SLICE, Screen, measure, slices, terminalColumns } from '../../web/src/screen.js';
 
 test('the terminal grows to its widest line, up to MAX_COLUMNS, and no narrower than its frame', () => {
   for (const [frame, widest, cols] of [
@@ -69,4 +69,29 @@ test('the colour of a message takes no columns, and erasing moves the cursor bac
   screen.erase(3);
   assert.equal(screen.column, 8);
   assert.equal(term.written.at(-1), '\b \b\b \b\b \b');
+});
+
+test('what the program writes is held until it waits, ends, a key is drawn, or the catch-up timer fires', () => {
+  const timers = [];
+  const term = { cols: 80, rows: 24, written: [], write(text) { this.written.push(text); }, resize() {} };
+  const screen = new Screen(term, { frame: () => ({ cols: 80, rows: 24 }), widen: () => {},
+    later: (act, ms) => timers.push({ act, ms, cancelled: false }) - 1, cancel: (id) => { timers[id].cancelled = true; } });
+  const steps = [
+    // [what happens, what the widget holds after it]
+    [() => screen.show('n = ', undefined, true), ''],
+    [() => screen.show('3\n', undefined, true), ''],
+    [() => timers[0].act(), 'n = 3\n'], // the catch-up, CATCH_UP_MS after the first held text
+    [() => screen.show('row 1: ', undefined, true), 'n = 3\n'],
+    [() => screen.show('x'), 'n = 3\nrow 1: x'], // a key: held text first, then the key
+    [() => screen.show('\n', undefined, true), 'n = 3\nrow 1: x'],
+    [() => screen.erase(1), 'n = 3\nrow 1: x\n\b \b'], // an erase after the held text, never before it
+    [() => screen.show('out', undefined, true), 'n = 3\nrow 1: x\n\b \b'],
+    [() => screen.draw(), 'n = 3\nrow 1: x\n\b \bout'], // the program waits, or the run ends
+  ];
+  for (const [step, shown] of steps) {
+    step();
+    assert.equal(term.written.join(''), shown);
+  }
+  assert.deepEqual(timers.map(({ ms, cancelled }) => [ms, cancelled]),
+    [[CATCH_UP_MS, false], [CATCH_UP_MS, true], [CATCH_UP_MS, true], [CATCH_UP_MS, true]]);
 });

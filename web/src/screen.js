@@ -12,10 +12,19 @@
 // page's other tasks, but each piece whole: text is handed to it in slices
 // of at most SLICE characters, so that the echo of a paste of megabytes
 // never holds the page in one long task.
+//
+// Drawing. What a program writes while it runs on input at hand (its
+// output, and a whole input's echo) is drawn at most every CATCH_UP_MS, and
+// at once when the program waits for the student or ends. The widget's
+// parsing and the page's drawing of it cost as much as the program's own
+// work on a matrix of a megabyte, and a browser that drew them at every
+// turn the page gets during a run would slow the run by a quarter; text
+// the student types is drawn at once, after whatever was held.
 import { columns } from './line.js';
 
 export const MAX_COLUMNS = 256;
 export const SLICE = 65536;
+export const CATCH_UP_MS = 250;
 
 // The terminal's width in columns for a frame of `frame` columns that has
 // shown a line `widest` columns wide.
@@ -83,8 +92,15 @@ export class Screen {
   // has room for (null before it is drawn); `widen(factor)` makes the
   // terminal's element `factor` times as wide as its frame (1: as wide);
   // `onWide(wider)` hears whether the terminal is now wider than its frame.
-  constructor(term, { frame, widen, onWide = () => {} }) {
+  // `later(act, ms)` does `act` after `ms`, and `cancel` undoes that (the
+  // page's timers; a table's own).
+  constructor(term, { frame, widen, onWide = () => {}, later = (act, ms) => setTimeout(act, ms),
+    cancel = (timer) => clearTimeout(timer) }) {
     this.term = term;
+    this.later = later;
+    this.cancel = cancel;
+    this.held = []; // text written by the program and not drawn yet
+    this.catchUp = null; // the timer that draws it
     this.frame = frame;
     this.widen = widen;
     this.onWide = onWide;
@@ -110,8 +126,9 @@ export class Screen {
   }
 
   // Writes `text` (whose visible characters are `plain`), widening the
-  // terminal first if a line of it would not fit.
-  show(text, plain = text.replace(/\x1b\[[0-9;]*m/g, '')) {
+  // terminal first if a line of it would not fit; with `held`, it is drawn
+  // within CATCH_UP_MS, with whatever else the program writes till then.
+  show(text, plain = text.replace(/\x1b\[[0-9;]*m/g, ''), held = false) {
     const { column, widest } = measure(plain, this.column);
     this.column = column;
     if (widest > this.widest) {
@@ -120,6 +137,31 @@ export class Screen {
         this.fit();
       }
     }
+    if (held) {
+      this.held.push(text);
+      this.catchUp ??= this.later(() => {
+        this.catchUp = null;
+        this.draw();
+      }, CATCH_UP_MS);
+      return;
+    }
+    this.draw();
+    this.write(text);
+  }
+
+  // Draws the text held, now.
+  draw() {
+    if (this.catchUp !== null) {
+      this.cancel(this.catchUp);
+      this.catchUp = null;
+    }
+    if (this.held.length > 0) {
+      this.write(this.held.join(''));
+      this.held = [];
+    }
+  }
+
+  write(text) {
     for (const part of slices(text)) {
       this.term.write(part);
     }
@@ -127,6 +169,7 @@ export class Screen {
 
   // Erases the `width` columns before the cursor.
   erase(width) {
+    this.draw();
     this.term.write('\b \b'.repeat(width));
     this.column = Math.max(0, this.column - width);
   }

@@ -274,7 +274,7 @@ export class TerminalView {
     this.announce(text);
     if (fd === 1) {
       this.flushError();
-      this.screen.show(text);
+      this.screen.show(text, undefined, true);
       return;
     }
     // Standard error a line at a time, so that a message line can be told
@@ -295,7 +295,7 @@ export class TerminalView {
 
   showError(text) {
     const message = text.startsWith(`${this.program}: `);
-    this.screen.show(message ? `${RED}${text}${PLAIN}` : text, text);
+    this.screen.show(message ? `${RED}${text}${PLAIN}` : text, text, true);
   }
 
   // New output for a screen reader, up to a screenful between lines typed.
@@ -315,7 +315,7 @@ export class TerminalView {
   echo(text, last = false) {
     const all = this.pendingCr + text;
     this.pendingCr = !last && all.endsWith('\r') ? '\r' : '';
-    this.screen.show(echoed(this.pendingCr ? all.slice(0, -1) : all));
+    this.screen.show(echoed(this.pendingCr ? all.slice(0, -1) : all), undefined, true);
   }
 
   // Keys typed when no program ran, which started this run: they are typed
@@ -331,6 +331,9 @@ export class TerminalView {
   // is; once the program waits, what is typed is shown as it comes.
   read(count) {
     const got = this.input.read(count);
+    if (got instanceof Promise) {
+      this.screen.draw(); // the program waits for the student, who must see what it wrote
+    }
     if (this.holding) {
       const end = got instanceof Uint8Array ? this.held.findIndex((effect) => effect.lineSent) : -1;
       const shown = end < 0 ? this.held.splice(0) : this.held.splice(0, end + 1);
