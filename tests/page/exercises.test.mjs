@@ -13,6 +13,7 @@ import {
   ENTRY_BOUND, OFFSETS, ORDERS, ROOTS, SEPARATIONS, SEPARATION_SLACK, TOLERANCES, choices, eigpairInput,
   eigpairVariant, fnv1a, quadpanelInput, quadpanelVariant, rootstepInput, rootstepVariant, standsAlone,
 } from '../../web/src/exercises.js';
+import { ROOT_DIGITS } from '../../web/src/sheets.js';
 
 const IDS = Array.from({ length: 60 }, (_, k) => `student-${k}`);
 
@@ -110,11 +111,10 @@ test('a quadpanel interval is 2 wide, its start a whole or half number in range,
   for (const [panels, starts] of cases) {
     const seen = new Set();
     for (const id of IDS) {
-      const { m, a, b, exact } = quadpanelVariant(choices('quad', id), { panels, starts });
+      const { m, a, b } = quadpanelVariant(choices('quad', id), { panels, starts });
       assert.ok(Number.isInteger(m) && m >= panels[0] && m <= panels[1], `m ${m}`);
       assert.ok(Number.isInteger(2 * a) && a >= starts[0] && a <= starts[1], `a ${a}`);
       assert.equal(b - a, 2);
-      assert.equal(exact, 4 * (Math.atan(b) - Math.atan(a)));
       seen.add(`${m} ${a}`);
     }
     const possible = (panels[1] - panels[0] + 1) * (2 * (starts[1] - starts[0]) + 1);
@@ -124,7 +124,10 @@ test('a quadpanel interval is 2 wide, its start a whole or half number in range,
 });
 
 test('rootstep starts at two distinct points near the root, written as a student types them', () => {
-  assert.deepEqual(ROOTS.map(({ value }) => value.toFixed(6)), ['1.879385', '-1.532089', '-0.347296']);
+  // The doubles nearest to the roots the key states to 40 digits.
+  for (const { name, value } of ROOTS) {
+    assert.equal(value, Number(ROOT_DIGITS[name].slice(0, 20)), name);
+  }
   for (const id of IDS) {
     for (const roots of [[0], [1], [2], [0, 1, 2]]) {
       const variant = rootstepVariant(choices('secant', id), { roots });

@@ -22,7 +22,7 @@
 // shrinks as its k-th power (20 steps: 0.2 -> 1e-14, 0.5 -> 1e-6, 0.8 -> 1e-2).
 //
 // quadpanel: m panels over [a, a + 2], whose integral of 4/(t^2 + 1) is
-// 4 (arctan(a + 2) - arctan a).
+// 4 (arctan(a + 2) - arctan a) (the key's, in sheets.js).
 //
 // rootstep: starting points a few hundredths to tenths from a root of
 // x^3 - 3x - 1 (2 cos 20 deg, 2 cos 140 deg, 2 cos 260 deg), on the side and
@@ -198,17 +198,19 @@ export function quadpanelVariant(pick, { panels, starts }) {
   const halves = Math.round(2 * starts[0]) + pick.below(Math.round(2 * (starts[1] - starts[0])) + 1);
   const a = halves / 2;
   const b = a + 2;
-  return { m, a, b, exact: 4 * (Math.atan(b) - Math.atan(a)) };
+  return { m, a, b };
 }
 
 export const quadpanelInput = ({ m, a, b }) => `${m}\n${a} ${b}\n`;
 
 // ---- rootstep --------------------------------------------------------------
 
+// The roots, as doubles written out (Math.cos is only approximated, and
+// differently in each engine).
 export const ROOTS = [
-  { name: '2 cos 20°', value: 2 * Math.cos(Math.PI / 9) },
-  { name: '2 cos 140°', value: 2 * Math.cos((7 * Math.PI) / 9) },
-  { name: '2 cos 260°', value: 2 * Math.cos((13 * Math.PI) / 9) },
+  { name: '2 cos 20°', value: 1.8793852415718168 },
+  { name: '2 cos 140°', value: -1.532088886237956 },
+  { name: '2 cos 260°', value: -0.34729635533386066 },
 ];
 // Offsets of the starting points from the root, in hundredths: near
 // enough that the secant steps stay on the root's side of the cubic's

@@ -1,0 +1,166 @@
+// What a teacher takes away from an exercise set: the class list read and
+// checked, the key's exact values (whole-number decimals, held against
+// Math), the CSV read back by an RFC 4180 reader, and the Moodle XML's
+// escaping and answer fields.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  CLASS_LIMIT, ID_LIMIT, classList, countedClass, decimal, exactAndError, exactIntegral, halfLastDigit,
+  printedResult, toCsv, toMoodleXml, written,
+} from '../../web/src/sheets.js';
+
+test('a class list: one ID a line, blank lines and spaces around ignored; bad lists named', () => {
+  const cases = [
+    // [text, ids, problems]
+    ['Ann\r\n  007 \n\nB. Smith, Jr.\r<b>x</b>\n', ['Ann', '007', 'B. Smith, Jr.', '<b>x</b>'], []],
+    ['', [], ['The class is empty: give one name or ID a line, or a count.']],
+    [' \n\t\n', [], ['The class is empty: give one name or ID a line, or a count.']],
+    ['a\nb\na\n', ['a', 'b', 'a'], ['"a" is given twice: each student needs an ID of their own.']],
+    ['x'.repeat(ID_LIMIT + 1), ['x'.repeat(ID_LIMIT + 1)], [`"${'x'.repeat(20)}..." is longer than ${ID_LIMIT} characters.`]],
+  ];
+  for (const [text, ids, problems] of cases) {
+    assert.deepEqual(classList(text), { ids, problems }, JSON.stringify(text));
+  }
+  const many = Array.from({ length: CLASS_LIMIT + 1 }, (_, k) => `s${k}`).join('\n');
+  assert.deepEqual(classList(many).problems, [`The class has ${CLASS_LIMIT + 1} names; a set holds at most ${CLASS_LIMIT}.`]);
+  assert.deepEqual(countedClass('3'), { ids: ['1', '2', '3'], problems: [] });
+  for (const text of ['0', '-2', '2.5', '1e2', '', String(CLASS_LIMIT + 1)]) {
+    assert.deepEqual(countedClass(text).problems, [`The count must be a whole number from 1 to ${CLASS_LIMIT}.`], text);
+  }
+});
+
+test('decimals in whole numbers: read, rounded half away from zero, written', () => {
+  const cases = [
+    // [text, decimals, written]
+    ['-0.734601', 6, '-0.734601'],
+    ['4', 2, '4.00'],
+    ['0.0000005', 6, '0.000001'],
+    ['-0.0000005', 6, '-0.000001'],
+    ['-0.0000004', 6, '0.000000'],
+    ['1.9999996', 6, '2.000000'],
+    ['12.5', 0, '13'],
+  ];
+  for (const [text, decimals, expected] of cases) {
+    assert.equal(written(decimal(text), decimals), expected, text);
+  }
+  for (const text of ['', '1e5', '.5', '1.2.3', 'nan', '-inf', '0x10']) {
+    assert.equal(decimal(text), null, text);
+  }
+});
+
+test('the exact integral agrees with Math.atan, and 2 pi over [-1, 1]', () => {
+  assert.equal(written(exactIntegral(-1, 1), 30), '6.283185307179586476925286766559'); // 2 pi
+  for (let halves = -12; halves <= 12; halves++) {
+    const a = halves / 2;
+    const exact = Number(written(exactIntegral(a, a + 2), 17));
+    const approximate = 4 * (Math.atan(a + 2) - Math.atan(a));
+    assert.ok(Math.abs(exact - approximate) <= 4e-15, `a = ${a}: ${exact}, ${approximate}`);
+  }
+});
+
+test('the key: the printed result without prompts, the exact value and the error', () => {
+  const cases = [
+    ['eigpair', { pair: { re: 1, im: 2 } }, 'please input matrix size n:\nPlease input the 1 row\nEigenvalue: 1.000000 + i-2.000003\nThe eigenvalue is:\n',
+      'Eigenvalue: 1.000000 + i-2.000003\nThe eigenvalue is:\n', { exact: '1 ± 2i', error: '0.000000 - 0.000003i' }],
+    ['eigpair', { pair: { re: -3, im: 4 } }, 'Eigenvalue: -2.999990 + i4.000020\n', 'Eigenvalue: -2.999990 + i4.000020\n',
+      { exact: '-3 ± 4i', error: '0.000010 + 0.000020i' }],
+    ['eigpair', { pair: { re: 1, im: 2 } }, 'Eigenvalue: nan + inan\n', 'Eigenvalue: nan + inan\n', { exact: '1 ± 2i', error: '' }],
+    ['quadpanel', { a: -1, b: 1 }, '6.283185', '6.283185', { exact: '6.283185307180', error: '-0.000000307180' }],
+    ['rootstep', { root: { name: '2 cos 260°' } }, 'input x0 x1 epsi\nthe solution is -0.347296 \nthe steps used are 5 \n',
+      'the solution is -0.347296 \nthe steps used are 5 \n', { exact: '2 cos 260° = -0.347296355334', error: '0.000000355334' }],
+  ];
+  for (const [program, variant, stdout, printed, key] of cases) {
+    assert.equal(printedResult(program, stdout), printed);
+    assert.deepEqual(exactAndError(program, variant, printed), key, `${program} ${printed}`);
+  }
+});
+
+// An RFC 4180 reader: the fields of each record, quotes undone.
+function readCsv(text) {
+  const records = [];
+  let fields = [];
+  let at = 0;
+  while (at < text.length) {
+    assert.equal(text[at], '"', `a field at ${at} is not quoted`);
+    let value = '';
+    for (at += 1; ; at++) {
+      if (text[at] === '"' && text[at + 1] === '"') {
+        value += '"';
+        at += 1;
+      } else if (text[at] === '"') {
+        break;
+      } else {
+        value += text[at];
+      }
+    }
+    fields.push(value);
+    at += 1;
+    if (text.startsWith('\r\n', at)) {
+      records.push(fields);
+      fields = [];
+      at += 2;
+    } else {
+      assert.equal(text[at], ',', `after a field at ${at}`);
+      at += 1;
+    }
+  }
+  return records;
+}
+
+// A cell as a spreadsheet shows it: the text of a ="..." formula.
+const shown = (cell) => (/^="(.*)"$/s.test(cell) ? cell.slice(2, -1).replaceAll('""', '"') : cell);
+
+test('the CSV reads back exactly, and a spreadsheet shows every ID and digit as written', () => {
+  const row = (id, printed, exact = '', error = '') => ({ set: 'Sheet "3", part/1', id, program: 'quadpanel',
+    input: '4\n-1 1\n', link: 'https://x.example/index.html#program=quadpanel', printed, exact, error });
+  const rows = [
+    // IDs a spreadsheet would take for numbers, dates, truth values or formulas, and text with CSV's own characters.
+    ['007', '6.283185', '6.283185307180', '-0.000000307180'],
+    ['1e5', '1.000000'],
+    ['1-2'], ['Mar 3'], ['TRUE'], ['=1+2'], ['@SUM(A1)'], ['-5'], ['+5'],
+    ['a,b'], ['say "hi"'], ['line\nbreak'], ['<b>Ann</b>'], ['Zoë 😀'],
+  ].map(([id, printed = '6.283185', exact, error]) => row(id, printed, exact, error));
+  const csv = toCsv(rows);
+  assert.ok(csv.startsWith('\ufeff"set","ID",'));
+  const records = readCsv(csv.slice(1));
+  assert.equal(records.length, rows.length + 1);
+  assert.ok(records.every((fields) => fields.length === 8));
+  for (const [k, fields] of records.slice(1).entries()) {
+    const { set, id, program, input, link, printed, exact, error } = rows[k];
+    assert.deepEqual(fields.map(shown), [set, id, program, input, link, printed, exact, error], id);
+  }
+  // Each of these would be read as something other than the text: so the formula that gives the text.
+  for (const [k, id] of ['007', '1e5', '1-2', 'Mar 3', 'TRUE', '=1+2', '@SUM(A1)', '-5', '+5'].entries()) {
+    assert.equal(records[k + 1][1], `="${id}"`);
+  }
+  assert.equal(records[1][5], '="6.283185"');
+  for (const [k, id] of ['a,b', 'say "hi"', 'line\nbreak', '<b>Ann</b>', 'Zoë 😀'].entries()) {
+    assert.equal(records[k + 10][1], id);
+  }
+});
+
+test('the Moodle XML: a category first, a cloze a student, answers within half the last digit, text escaped', () => {
+  const rows = [
+    { id: '<007> & "x" {1:SHORTANSWER:=a}', program: 'eigpair', input: '2\n1 -2\n2 1\n', link: 'https://x.example/#program=eigpair&a=b',
+      printed: 'Eigenvalue: 1.000000 + i2.000000\nThe eigenvalue is:\n' },
+    { id: '2', program: 'quadpanel', input: '4\n-1 1\n', link: 'https://x.example/#program=quadpanel', printed: '6.283185' },
+    { id: '3', program: 'rootstep', input: '1.5 2 0.0001\n', link: 'https://x.example/#program=rootstep',
+      printed: 'the solution is 1.879385 \nthe steps used are 6 \n' },
+  ];
+  const xml = toMoodleXml('Sheet 3/a & b', rows);
+  assert.ok(xml.startsWith('<?xml version="1.0" encoding="UTF-8"?>\n<quiz>\n  <question type="category">\n' +
+    '    <category><text>$course$/top/Sheet 3//a &amp; b</text></category>\n  </question>\n'));
+  assert.equal(xml.match(/<question type="cloze">/g).length, 3);
+  assert.ok(xml.includes('<name><text>Sheet 3/a &amp; b: &lt;007&gt; &amp; &quot;x&quot; {1:SHORTANSWER:=a}</text></name>'));
+  // The answer fields, and nothing else in the question text that a cloze would read as one.
+  const texts = [...xml.matchAll(/<questiontext format="html"><text>(.*?)<\/text>/gs)].map((m) => m[1]);
+  assert.deepEqual(texts.map((text) => text.match(/\{1:[^}]*\}/g)), [
+    ['{1:NUMERICAL:=1.000000:0.0000005}', '{1:NUMERICAL:=2.000000:0.0000005}'],
+    ['{1:NUMERICAL:=6.283185:0.0000005}'],
+    ['{1:NUMERICAL:=1.879385:0.0000005}', '{1:NUMERICAL:=6:0}'],
+  ]);
+  assert.ok(texts[0].includes('href=&quot;https://x.example/#program=eigpair&amp;amp;a=b&quot;'));
+  for (const [printed, half] of [['1.879385', '0.0000005'], ['6', '0.5'], ['-0.5', '0.05']]) {
+    assert.equal(halfLastDigit(printed), half);
+  }
+});

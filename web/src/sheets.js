@@ -1,0 +1,252 @@
+// sheets: what a teacher gives and takes away for an exercise set, with no
+// browser in it: the class list read and checked, the rows of the key (the
+// printed result cut from a run's output, the exact value and the error
+// beside it), the CSV for a spreadsheet and the Moodle XML for a quiz. Every
+// text the teacher typed is data here: quoted in the CSV, escaped in the
+// XML, never markup.
+
+export const CLASS_LIMIT = 300; // students in a set
+export const ID_LIMIT = 100; // characters in a name or ID
+
+// The class from a list, one name or ID a line (spaces around it and blank
+// lines do not count), or from a count (IDs 1 ... count): { ids, problems }.
+export function classList(text) {
+  const ids = text.split(/\r\n|\r|\n/).map((line) => line.trim()).filter((line) => line !== '');
+  const problems = [];
+  if (ids.length === 0) {
+    problems.push('The class is empty: give one name or ID a line, or a count.');
+  }
+  if (ids.length > CLASS_LIMIT) {
+    problems.push(`The class has ${ids.length} names; a set holds at most ${CLASS_LIMIT}.`);
+  }
+  const seen = new Set();
+  for (const id of ids) {
+    if (seen.has(id)) {
+      problems.push(`"${id}" is given twice: each student needs an ID of their own.`);
+    }
+    seen.add(id);
+    if ([...id].length > ID_LIMIT) {
+      problems.push(`"${[...id].slice(0, 20).join('')}..." is longer than ${ID_LIMIT} characters.`);
+    }
+  }
+  return { ids, problems };
+}
+
+export function countedClass(text) {
+  const count = Number(text);
+  if (!/^\s*\d+\s*$/.test(text) || count < 1 || count > CLASS_LIMIT) {
+    return { ids: [], problems: [`The count must be a whole number from 1 to ${CLASS_LIMIT}.`] };
+  }
+  return { ids: Array.from({ length: count }, (_, k) => String(k + 1)), problems: [] };
+}
+
+// ---- the key ------------------------------------------------------------------
+
+// The result a program prints, without the prompts before it.
+export function printedResult(program, stdout) {
+  if (program === 'eigpair') {
+    const at = stdout.indexOf('Eigenvalue:');
+    return at < 0 ? stdout : stdout.slice(at);
+  }
+  if (program === 'rootstep') {
+    return stdout.slice(stdout.indexOf('\n') + 1);
+  }
+  return stdout;
+}
+
+// The key's exact values and errors are decimals worked out in BigInt, so
+// that every engine writes the same digits (Math.atan and Math.cos are
+// only approximated, differently by each engine, and a decimal string of
+// more than 20 digits need not be read exactly): a value is a BigInt
+// count of 10^-DIGITS.
+const DIGITS = 40;
+const ONE = 10n ** BigInt(DIGITS);
+export const KEY_DECIMALS = 12; // the exact value's decimals in the key
+
+// arctan(p / q), for |x| <= 1 by Euler's series
+//   arctan x = sum 4^n (n!)^2 / (2n+1)! x^(2n+1) / (1+x^2)^(n+1),
+// whose terms shrink at least by half, and for |x| > 1 as
+// pi/2 - arctan(1/x).
+function arctan(p, q) {
+  if (p < 0n) {
+    return -arctan(-p, q);
+  }
+  if (p > q) {
+    return pi() / 2n - arctan(q, p);
+  }
+  const square = p * p + q * q; // (1 + x^2) q^2
+  let term = (ONE * p * q) / square; // x / (1 + x^2)
+  let sum = term;
+  for (let n = 1n; term !== 0n; n++) {
+    term = (term * 2n * n * p * p) / ((2n * n + 1n) * square);
+    sum += term;
+  }
+  return sum;
+}
+
+// pi = 16 arctan(1/5) - 4 arctan(1/239) (Machin).
+const pi = () => 16n * arctan(1n, 5n) - 4n * arctan(1n, 239n);
+
+// The roots of x^3 - 3x - 1, 2 cos 20 deg, 2 cos 140 deg and 2 cos 260 deg, to 40 digits.
+export const ROOT_DIGITS = {
+  '2 cos 20°': '1.8793852415718167681082185546494629398720',
+  '2 cos 140°': '-1.5320888862379560704047853011108333478720',
+  '2 cos 260°': '-0.3472963553338606977034332535386295920007',
+};
+
+// A decimal's text ("-0.734601", "4") as a count of 10^-DIGITS.
+export function decimal(text) {
+  const [, sign, whole, part = ''] = text.match(/^([-+]?)(\d+)(?:\.(\d*))?$/) ?? [];
+  if (whole === undefined) {
+    return null;
+  }
+  const value = BigInt(whole + part.padEnd(DIGITS, '0').slice(0, DIGITS));
+  return sign === '-' ? -value : value;
+}
+
+// A count of 10^-DIGITS written with `decimals` decimals, rounded half away from zero.
+export function written(value, decimals) {
+  const unit = 10n ** BigInt(DIGITS - decimals);
+  const size = value < 0n ? -value : value;
+  const rounded = (size + unit / 2n) / unit;
+  const text = rounded.toString().padStart(decimals + 1, '0');
+  const body = decimals === 0 ? text : `${text.slice(0, -decimals)}.${text.slice(-decimals)}`;
+  return `${value < 0n && rounded !== 0n ? '-' : ''}${body}`;
+}
+
+// The exact integral of 4/(t^2 + 1) over [a, b] (whole or half numbers).
+export function exactIntegral(a, b) {
+  const half = (x) => BigInt(Math.round(2 * x));
+  return 4n * (arctan(half(b), 2n) - arctan(half(a), 2n));
+}
+
+// What the key states beside a variant's printed result: the exact value
+// and the printed value's error, as decimals ({ exact, error }; empty
+// where the output holds no number to hold against it).
+export function exactAndError(program, variant, printed) {
+  const none = { exact: '', error: '' };
+  if (program === 'quadpanel') {
+    const exact = exactIntegral(variant.a, variant.b);
+    const sum = decimal(printed.trim());
+    return { exact: written(exact, KEY_DECIMALS), error: sum === null ? '' : written(sum - exact, KEY_DECIMALS) };
+  }
+  if (program === 'rootstep') {
+    const exact = decimal(ROOT_DIGITS[variant.root.name]);
+    const [, solution] = printed.match(/the solution is (\S+)/) ?? [];
+    const got = solution === undefined ? null : decimal(solution);
+    return { exact: `${variant.root.name} = ${written(exact, KEY_DECIMALS)}`,
+      error: got === null ? '' : written(got - exact, KEY_DECIMALS) };
+  }
+  if (program === 'eigpair') {
+    const { re, im } = variant.pair;
+    const exact = `${re} ± ${im}i`;
+    const [, printedRe, printedIm] = printed.match(/Eigenvalue: (\S+) \+ i(\S+)/) ?? [];
+    const [x, y] = [printedRe, printedIm].map((text) => (text === undefined ? null : decimal(text)));
+    if (x === null || y === null) {
+      return { ...none, exact };
+    }
+    // The pair's member that the printed one is: the sign of its imaginary part.
+    const errorRe = x - BigInt(re) * ONE;
+    const errorIm = y - BigInt(y < 0n ? -im : im) * ONE;
+    return { exact, error: `${written(errorRe, 6)} ${errorIm < 0n ? '-' : '+'} ${written(errorIm < 0n ? -errorIm : errorIm, 6)}i` };
+  }
+  return none;
+}
+
+// ---- CSV ------------------------------------------------------------------
+
+const COLUMNS = ['set', 'ID', 'program', 'numbers to type', 'link', 'printed result', 'exact value', 'error'];
+
+// A field a spreadsheet would read as a number, a date, a truth value or a
+// formula (007 -> 7, 1e5 -> 100000, 1.000000 -> 1, 1-2 -> a date,
+// =A1 -> a formula) is written as the formula ="..." that gives it as
+// text: so the digits stay as printed, and nothing the teacher typed is
+// evaluated. Excel's formulas take text of at most 255 characters.
+const LIKE_A_NUMBER = /^[\s\d.,:/+\-eE%()]*\d[\s\d.,:/+\-eE%()]*$/;
+const LIKE_A_DATE = /^[A-Za-z]{3,9}[\s\-/.]\d/;
+function asCell(text) {
+  const risky = LIKE_A_NUMBER.test(text) || LIKE_A_DATE.test(text) || /^(true|false)$/i.test(text) ||
+    /^[=+\-@\t\r]/.test(text);
+  const cell = risky && !/[\r\n]/.test(text) && text.length <= 255 ? `="${text.replaceAll('"', '""')}"` : text;
+  return `"${cell.replaceAll('"', '""')}"`;
+}
+
+// RFC 4180: every field quoted, CR LF after every record, UTF-8 with the
+// byte order mark that tells a spreadsheet so.
+export function toCsv(rows) {
+  const lines = [COLUMNS, ...rows.map((row) => [row.set, row.id, row.program, row.input, row.link, row.printed,
+    row.exact, row.error])];
+  return `\ufeff${lines.map((fields) => `${fields.map(asCell).join(',')}\r\n`).join('')}`;
+}
+
+// ---- Moodle XML -------------------------------------------------------------
+
+const escapeXml = (text) => text.replaceAll('&', '&amp;').replaceAll('<', '&lt;').replaceAll('>', '&gt;')
+  .replaceAll('"', '&quot;');
+// In a cloze question's text a brace could start an answer field.
+const escapeCloze = (html) => html.replaceAll('{', '&#123;').replaceAll('}', '&#125;');
+
+// Half a unit in the last printed digit of `printed` (1.879385 -> 0.0000005).
+export function halfLastDigit(printed) {
+  const decimals = printed.includes('.') ? printed.length - printed.indexOf('.') - 1 : 0;
+  return decimals === 0 ? '0.5' : `0.${'0'.repeat(decimals)}5`;
+}
+
+const TASKS = {
+  eigpair: 'Run eigpair on this matrix and give the eigenvalue it prints, real and imaginary part.',
+  quadpanel: 'Run quadpanel with this panel count and interval and give the sum it prints.',
+  rootstep: 'Run rootstep with these starting points and tolerance and give the solution and the steps it prints.',
+};
+export const task = (program) => TASKS[program];
+
+// The answer fields of a row's question: a cloze with a NUMERICAL field for
+// each printed number the student gives, its tolerance half a unit in its
+// last printed digit.
+function answerFields(row) {
+  const field = (value) => `{1:NUMERICAL:=${value}:${halfLastDigit(value)}}`;
+  if (row.program === 'eigpair') {
+    const [, re, im] = row.printed.match(/Eigenvalue: (\S+) \+ i(\S+)/) ?? [];
+    return re === undefined ? null : `Eigenvalue: ${field(re)} + i ${field(im)}`;
+  }
+  if (row.program === 'rootstep') {
+    const [, solution] = row.printed.match(/the solution is (\S+)/) ?? [];
+    const [, steps] = row.printed.match(/the steps used are (\S+)/) ?? [];
+    return solution === undefined || steps === undefined ? null :
+      `The solution: ${field(solution)}; the steps: {1:NUMERICAL:=${steps}:0}`;
+  }
+  return /^\S+$/.test(row.printed) ? `The sum: ${field(row.printed)}` : null;
+}
+
+// A Moodle category path: a slash in a name is written twice.
+const categoryPath = (set) => `$course$/top/${set.replaceAll('/', '//')}`;
+
+// One category entry named for the set, then a cloze question a student:
+// a quiz's random question from the category gives each student one.
+export function toMoodleXml(set, rows) {
+  const questions = rows.map((row) => {
+    const fields = answerFields(row);
+    const html = `<p>${escapeXml(task(row.program))}</p>\n<pre>${escapeXml(row.input)}</pre>\n` +
+      `<p><a href="${escapeXml(row.link)}">Open ${escapeXml(row.program)} with these numbers</a></p>\n` +
+      `<p>${fields ?? ''}</p>`;
+    return '  <question type="cloze">\n' +
+      `    <name><text>${escapeXml(`${set}: ${row.id}`)}</text></name>\n` +
+      `    <questiontext format="html"><text>${escapeXml(fields === null ? html : escapeClozeText(html, fields))}` +
+      '</text></questiontext>\n' +
+      `    <generalfeedback format="html"><text>${escapeXml(`<pre>${escapeXml(row.printed)}</pre>`)}</text>` +
+      '</generalfeedback>\n' +
+      '    <penalty>0</penalty>\n' +
+      '    <hidden>0</hidden>\n' +
+      '  </question>\n';
+  });
+  return '<?xml version="1.0" encoding="UTF-8"?>\n<quiz>\n' +
+    '  <question type="category">\n' +
+    `    <category><text>${escapeXml(categoryPath(set))}</text></category>\n` +
+    '  </question>\n' +
+    `${questions.join('')}</quiz>\n`;
+}
+
+// The question's HTML with every brace escaped but those of its answer fields.
+function escapeClozeText(html, fields) {
+  const at = html.lastIndexOf(fields);
+  return `${escapeCloze(html.slice(0, at))}${fields}${escapeCloze(html.slice(at + fields.length))}`;
+}
