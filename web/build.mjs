@@ -39,6 +39,7 @@ const LICENCES = [
   ['xterm.js', '@xterm/xterm/LICENSE'],
   ['xterm.js fit addon', '@xterm/addon-fit/LICENSE'],
   ['uPlot', 'uplot/LICENSE'],
+  ['qrcode-generator', 'qrcode-generator/dist/qrcode.mjs'],
 ];
 function options() {
   const found = { budget: String(300 * 1024) };
@@ -136,8 +137,14 @@ const SITE_POLICY = `default-src 'none'; script-src 'self' ${sha256(FRAME_CHECK)
 
 
 // The libraries' licences, one after another.
+// Each library's licence: its LICENSE file, or where it has none (the QR
+// code encoder), the comment block at the head of its source that states it.
 function licences() {
-  return LICENCES.map(([name, file]) => `${name}:\n\n${read(path.join(settings.modules, file)).trim()}`).join('\n\n');
+  const licence = (file) => {
+    const text = read(path.join(settings.modules, file));
+    return file.endsWith('.mjs') ? text.slice(0, text.search(/^[^/]/m)).trim() : text.trim();
+  };
+  return LICENCES.map(([name, file]) => `${name}:\n\n${licence(file)}`).join('\n\n');
 }
 
 // The manual page's body, without groff's own title block, for the dialog

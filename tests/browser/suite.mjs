@@ -18,7 +18,9 @@
 //   7. hostile and malformed links, in the site and the one-file page
 //      (hostile.mjs);
 //   8. "Check my program": each report of tests/compare/reports/ as the
-//      command line gives it (check.mjs).
+//      command line gives it (check.mjs);
+//   9. "Exercises for a class": a set for each program, its CSV and XML the
+//      native programs', its QR codes its links (exercises.mjs).
 //
 // With --only goldens, just 1 and 2 (a release's unpacked site and page);
 // with --only a,b,c just the sections named;
@@ -39,6 +41,7 @@ import * as typingTests from './typing.mjs';
 import { frames } from './frames.mjs';
 import { hostileLinks } from './hostile.mjs';
 import { checkMyProgram } from './check.mjs';
+import { exerciseSets } from './exercises.mjs';
 
 const settings = options();
 const stamp = version();
@@ -128,6 +131,7 @@ for (const name of ['links', 'longLinks', 'largePastes', 'streamsShown', 'status
 }
 sections.hostileLinks = () => section('hostile links', () => hostileLinks(page, check, context));
 sections.checkMyProgram = () => section('checkMyProgram', () => checkMyProgram(page, check, context));
+sections.exerciseSets = () => section('exerciseSets', () => exerciseSets(page, check, { ...context, settings }));
 for (const name of ['handWrittenLinks', 'typing', 'corrections', 'screenReader', 'phone', 'composing']) {
   sections[name] = () => section(name, () => typingTests[name](page, check, context));
 }
@@ -139,7 +143,8 @@ sections.frames = () => expectingFailedLoads('frames', () => frames(page, check,
 // With --only a,b the sections named, in that order.
 const failFastOrder = ['links', 'handWrittenLinks', 'longLinks', 'streamsShown', 'statusTiming', 'exitStatuses',
   'optionButtons', 'examples', 'plots', 'layout', 'loadFailures', 'siteFromDisk', 'firstVisit', 'keys', 'screenReader',
-  'corrections', 'phone', 'composing', 'checkMyProgram', 'largePastes', 'frames', 'hostileLinks', 'typing', 'goldens'];
+  'corrections', 'phone', 'composing', 'checkMyProgram', 'exerciseSets', 'largePastes', 'frames', 'hostileLinks',
+  'typing', 'goldens'];
 const first = settings.first ? settings.first.split(',') : [];
 for (const name of first.filter((n) => !(n in sections))) {
   console.error(`no section named ${name}`);
@@ -150,7 +155,7 @@ const order = settings.only ? settings.only.split(',') : settings['fail-fast']
   : ['goldens', 'firstVisit', 'keys', 'handWrittenLinks', 'hostileLinks', 'typing', 'corrections', 'composing',
     'screenReader', 'phone', 'links', 'longLinks', 'largePastes',
     'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples', 'plots', 'layout', 'loadFailures',
-    'siteFromDisk', 'frames', 'checkMyProgram'];
+    'siteFromDisk', 'frames', 'checkMyProgram', 'exerciseSets'];
 await open(page, base);
 for (const name of order) {
   await sections[name]();
@@ -177,5 +182,6 @@ await finish(`browser tests in ${engineVersion}`, found,
   `statuses, ${counts.examples} examples, ${counts.plots} plots, layout and failed loads as a user sees them; ` +
   `the site opened from disk ${counts.siteFromDisk}; a course page's frames, the uploaded one-file page and the ` +
   `embed code; ${counts['hostile links']} hostile and malformed links; ${counts.checkMyProgram} checks of a ` +
-  `student's program, each the command line's report; ` +
+  `student's program, each the command line's report; ${counts.exerciseSets} students' variants in exercise sets, ` +
+  'their CSV and XML the native programs\' and their QR codes their links; ' +
   `in ${((Date.now() - started) / 1000).toFixed(0)} s`);

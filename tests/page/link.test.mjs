@@ -2,7 +2,7 @@
 // link "Copy link to this run" writes for a run.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { LINK_LIMIT, linkFits, readLink, makeLink } from '../../web/src/link.js';
+import { LINK_LIMIT, NUMBERS_LIMIT, linkFits, readLink, makeLink } from '../../web/src/link.js';
 
 const PROGRAMS = ['eigpair', 'quadpanel', 'rootstep'];
 const text = (bytes) => (bytes === null ? null : new TextDecoder().decode(bytes));
@@ -41,6 +41,12 @@ const READ = [
   ['#program=%E2%80%AEpetstoor', { problem: 'the link names no program "<U+202E>petstoor"' }],
   ['#program=%1B%5B2Jx', { problem: 'the link names no program "^[[2Jx"' }],
   [`#program=${'a'.repeat(200000)}`, { problem: `the link names no program "${'a'.repeat(32)}…"` }],
+  // An exercise's link: the program waits at the terminal, and the numbers are shown as text.
+  ['#program=quadpanel&numbers=4%0A-1%201%0A', { program: 'quadpanel', args: '', input: null, numbers: '4\n-1 1\n' }],
+  ['#program=quadpanel&numbers=%3Cb%3E1%3C%2Fb%3E', { program: 'quadpanel', args: '', input: null, numbers: '<b>1</b>' }],
+  ['#program=quadpanel&numbers=%FF', { problem: 'the link cannot be decoded: its numbers is not UTF-8 text' }],
+  [`#program=quadpanel&numbers=${'1'.repeat(NUMBERS_LIMIT + 1)}`, { problem: 'its numbers are longer than the ' +
+    `${NUMBERS_LIMIT} characters an exercise's link holds` }],
 ];
 
 test('what a link asks for', () => {
@@ -61,6 +67,13 @@ const MADE = [
     'http://h/index.html#program=eigpair&input=2%0A1%20-2%0A2%201%0A'],
   [{ program: 'rootstep', args: '', input: '+1 2=3&' }, 'http://h/index.html#program=rootstep&input=%2B1%202%3D3%26'],
 ];
+
+test('an exercise\'s link holds the numbers to type, and reads back as them', () => {
+  const link = makeLink('http://h/i.html', { program: 'eigpair', args: '', input: null, numbers: '2\n1 -2\n2 1\n' });
+  assert.equal(link, 'http://h/i.html#program=eigpair&numbers=2%0A1%20-2%0A2%201%0A');
+  assert.deepEqual(readLink(new URL(link).hash, PROGRAMS), { program: 'eigpair', args: '', input: null,
+    numbers: '2\n1 -2\n2 1\n' });
+});
 
 test('the link of a program waiting at the terminal has no input field', () => {
   assert.equal(makeLink('http://h/i.html', { program: 'rootstep', args: '', input: null }), 'http://h/i.html#program=rootstep');

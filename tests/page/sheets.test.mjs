@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   CLASS_LIMIT, ID_LIMIT, classList, countedClass, decimal, exactAndError, exactIntegral, halfLastDigit,
-  printedResult, toCsv, toMoodleXml, written,
+  printedResult, readSettings, setNameProblems, toCsv, toMoodleXml, written,
 } from '../../web/src/sheets.js';
 
 test('a class list: one ID a line, blank lines and spaces around ignored; bad lists named', () => {
@@ -163,4 +163,41 @@ test('the Moodle XML: a category first, a cloze a student, answers within half t
   for (const [printed, half] of [['1.879385', '0.0000005'], ['6', '0.5'], ['-0.5', '0.05']]) {
     assert.equal(halfLastDigit(printed), half);
   }
+});
+
+test('the settings of a set: read from the form, and each bad one named', () => {
+  const orders = [2, 3, 4, 5, 6];
+  const separations = [0.2, 0.5, 0.8];
+  const cases = [
+    // [program, form, settings or null, problems]
+    ['eigpair', { order: '3', separation: '0.5' }, { n: 3, separation: 0.5 }, []],
+    ['eigpair', { order: '7', separation: '0.5' }, null, ['The order n must be one of 2, 3, 4, 5, 6.']],
+    ['eigpair', { order: '1', separation: '0.3' }, null, ['The order n must be one of 2, 3, 4, 5, 6.',
+      'The gap must be one of 0.2, 0.5, 0.8.']],
+    ['quadpanel', { panels: '2-20', interval: '-2 to 2' }, { panels: [2, 20], starts: [-2, 2] }, []],
+    ['quadpanel', { panels: ' 5 ', interval: '[-1, 1]' }, { panels: [5, 5], starts: [-1, -1] }, []],
+    ['quadpanel', { panels: '3 to 4', interval: '0.5' }, { panels: [3, 4], starts: [0.5, 0.5] }, []],
+    ['quadpanel', { panels: '4', interval: '[0, 3]' }, null, ['The interval [0, 3] is 3 wide: quadpanel\'s panels ' +
+      'fill an interval 2 wide, [a, a + 2].']],
+    ['quadpanel', { panels: '4', interval: '[0.3, 2.3]' }, null, ['The interval\'s ends must be whole or half ' +
+      'numbers, such as [-1, 1] or [0.5, 2.5].']],
+    ['quadpanel', { panels: '0', interval: '1' }, null, ['The panel counts must be a whole number from 1 to ' +
+      '100000, or a range such as 2-20.']],
+    ['quadpanel', { panels: '20-2', interval: '2 to -2' }, null, ['The panel counts must be a whole number from 1 ' +
+      'to 100000, or a range such as 2-20.', 'The interval starts must be whole or half numbers from -1000 to 1000, ' +
+      'such as 1, -2 to 2, or an interval such as [-1, 1].']],
+    ['rootstep', { roots: '0 1 2', tolerances: '0.001, 1e-4' }, { roots: [0, 1, 2], tolerances: ['0.001', '1e-4'] }, []],
+    ['rootstep', { roots: '1', tolerances: '' }, null, ['Give at least one tolerance, such as 0.0001.']],
+    ['rootstep', { roots: '3', tolerances: '0 2 x 0.01' }, null, ['The root must be one of the three.',
+      'A tolerance must be a number above 0 and below 1, written as 0.0001 or 1e-4: not 0, 2, x.']],
+  ];
+  for (const [program, form, settings, problems] of cases) {
+    const got = readSettings(program, form, orders, separations);
+    assert.deepEqual(got.problems, problems, JSON.stringify(form));
+    if (settings !== null) {
+      assert.deepEqual(got.settings, settings, JSON.stringify(form));
+    }
+  }
+  assert.deepEqual(setNameProblems(' '), ['The set needs a name: with each ID, it chooses the numbers.']);
+  assert.deepEqual(setNameProblems('Sheet 3'), []);
 });

@@ -242,3 +242,21 @@ function hundredths(count) {
 }
 
 export const rootstepInput = ({ x0, x1, tolerance }) => `${x0} ${x1} ${tolerance}\n`;
+
+// ---- a student's variant ---------------------------------------------------
+
+// The variant of student `id` in the set `set` of `program`, with the
+// settings of its kind, and the input the student types: { variant, input }.
+export function makeVariant(program, settings, set, id) {
+  const pick = choices(set, id);
+  if (program === 'eigpair') {
+    const variant = eigpairVariant(pick, settings);
+    return { variant, input: eigpairInput(variant.matrix) };
+  }
+  if (program === 'quadpanel') {
+    const variant = quadpanelVariant(pick, settings);
+    return { variant, input: quadpanelInput(variant) };
+  }
+  const variant = rootstepVariant(pick, settings);
+  return { variant, input: rootstepInput(variant) };
+}

@@ -4,8 +4,12 @@
 // terminal instead, waiting for the student to type; an input field, even
 // an empty one (input=), runs on that input.
 //
-// The fragment is URL-encoded form data with the keys program, args and
-// input, for example
+// An exercise's link (made for each student of a set) opens the program at
+// the terminal and shows the student the numbers to type there: its field
+// numbers holds them as text, shown, never run.
+//
+// The fragment is URL-encoded form data with the keys program, args,
+// input and numbers, for example
 //   index.html#program=rootstep&args=--trace&input=1.5%202%200.0001
 // read as URLSearchParams reads it ('+' stands for a space, %XX for a
 // byte, the first of a key given twice counts), except that the input is
@@ -90,10 +94,15 @@ export function readLink(hash, programs) {
     if (args.includes('\0')) {
       return { problem: 'its arguments hold a NUL character (%00), which no command line can pass' };
     }
+    const numbers = fields.has('numbers') ? decodeText(fields.get('numbers'), 'numbers') : null;
+    if (numbers !== null && numbers.length > NUMBERS_LIMIT) {
+      return { problem: `its numbers are longer than the ${NUMBERS_LIMIT} characters an exercise's link holds` };
+    }
     return {
       program,
       args: args.replace(/\r\n|\r|\n/g, ' '),
       input: fields.has('input') ? decodeBytes(fields.get('input')) : null,
+      ...(numbers === null ? {} : { numbers }),
     };
   } catch (error) {
     if (error instanceof LinkError) {
@@ -102,6 +111,9 @@ export function readLink(hash, programs) {
     throw error;
   }
 }
+
+// The most characters of numbers an exercise's link shows.
+export const NUMBERS_LIMIT = 2000;
 
 // The longest address that every engine opens, as measured: Firefox
 // refuses an address longer than 1 MiB (1,048,576 characters) and drops
@@ -137,8 +149,9 @@ function encodeBytes(bytes) {
 }
 
 // The address of the page at `base` that repeats a run; `input` is text or
-// bytes, or null for a link that opens the program at the terminal.
-export function makeLink(base, { program, args, input }) {
+// bytes, or null for a link that opens the program at the terminal, which
+// then shows `numbers` (text) to type, if given.
+export function makeLink(base, { program, args, input, numbers = null }) {
   const url = new URL(base);
   url.search = ''; // a query the page was opened with is not part of the run
   const bytes = typeof input === 'string' ? encoder.encode(input) : input ?? null;
@@ -150,6 +163,9 @@ export function makeLink(base, { program, args, input }) {
   // program at the terminal instead of repeating the run.
   if (bytes !== null) {
     fields.push(`input=${encodeBytes(bytes)}`);
+  }
+  if (numbers !== null) {
+    fields.push(`numbers=${encodeBytes(encoder.encode(numbers))}`);
   }
   url.hash = fields.join('&');
   return url.href;

@@ -17,6 +17,7 @@ import { wholeInput, limitedEcho, unreordered } from './input.js';
 import { traceChart, traceRows, sweepChart, draw } from './plot.js';
 import { LINK_LIMIT, linkFits, readLink, makeLink } from './link.js';
 import { EXAMPLES } from './examples.js';
+import { echoed } from './line.js';
 import MANUALS from 'numex:manuals';
 import { ONE_FILE_PAGE } from 'numex:build';
 
@@ -49,6 +50,9 @@ const page = {
   embed: $('embed'),
   downloadInput: $('download-input'),
   checkVerdict: $('check-verdict'),
+  task: $('task'),
+  taskNumbers: $('task-numbers'),
+  exercises: $('exercises'),
   checkReport: $('check-report'),
 };
 
@@ -503,6 +507,7 @@ function followLink(opening = false) {
   }
   setProgram(link.program);
   setArgs(link.args);
+  showTask(link.numbers ?? null);
   const reordering = sayReordering(unreordered(link.args).codes);
   if (link.input === null) {
     runAtTerminal(reordering);
@@ -512,6 +517,13 @@ function followLink(opening = false) {
   page.whole.open = true;
   runWhole(undefined, reordering);
   return true;
+}
+
+// An exercise's numbers, from its link, shown above the terminal as text
+// (control characters as ^X, reordering ones by name); null hides them.
+function showTask(numbers) {
+  page.task.hidden = numbers === null;
+  page.taskNumbers.textContent = numbers === null ? '' : echoed(unreordered(numbers).text);
 }
 
 // Arguments from a link with characters that would reorder them, said; true
@@ -568,6 +580,18 @@ function wire() {
   page.toPlot.addEventListener('click', () => page.iteration.scrollIntoView({ block: 'start' }));
   $('run').addEventListener('click', () => runWhole());
   $('check-run').addEventListener('click', runCheck);
+  // The teachers' section's code (and its QR encoder) loads when it is first opened.
+  let teacher = null;
+  page.exercises.addEventListener('toggle', () => {
+    if (page.exercises.open && teacher === null) {
+      teacher = import('./teacher.js').then(({ mount }) => mount({ run, base: () => location.href, wholeInput, makeLink }))
+        .catch((error) => {
+          teacher = null;
+          $('set-status').textContent = error instanceof LoadError || /fetch|import|load/i.test(error.message)
+            ? `The section could not be loaded. ${OFFLINE_ADVICE}` : `${error.message}.`;
+        });
+    }
+  });
   $('help').addEventListener('click', () => runOption('--help'));
   $('version').addEventListener('click', () => runOption('--version'));
   $('manual').addEventListener('click', showManual);

@@ -40,6 +40,89 @@ export function countedClass(text) {
   return { ids: Array.from({ length: count }, (_, k) => String(k + 1)), problems: [] };
 }
 
+// ---- the settings ----------------------------------------------------------
+
+export const SET_NAME_LIMIT = 200; // characters
+export const PANEL_LIMIT = 100000; // the most panels a variant may have
+
+// A whole or half number as typed ("-1.5", "2"), or null.
+function halfNumber(text) {
+  return /^[-+]?\d+(\.5|\.0)?$/.test(text) ? Number(text) : null;
+}
+
+// The settings of a set from the form's texts: { settings, problems }.
+//   eigpair   { order: '3', separation: '0.5' }
+//   quadpanel { panels: '2-20' or '5', interval: '-2 to 2', '1' or '[-1, 1]' }
+//   rootstep  { roots: '0 1 2', tolerances: '0.001 0.0001' }
+export function readSettings(program, form, orders, separations) {
+  const problems = [];
+  if (program === 'eigpair') {
+    const n = Number(form.order);
+    const separation = Number(form.separation);
+    if (!orders.includes(n) || !/^\d$/.test(form.order)) {
+      problems.push(`The order n must be one of ${orders.join(', ')}.`);
+    }
+    if (!separations.includes(separation)) {
+      problems.push(`The gap must be one of ${separations.join(', ')}.`);
+    }
+    return { settings: { n, separation }, problems };
+  }
+  if (program === 'quadpanel') {
+    const [, low, high = low] = form.panels.trim().match(/^(\d+)(?:\s*(?:-|to)\s*(\d+))?$/) ?? [];
+    const panels = [Number(low), Number(high)];
+    if (low === undefined || panels[0] < 1 || panels[1] < panels[0] || panels[1] > PANEL_LIMIT) {
+      problems.push(`The panel counts must be a whole number from 1 to ${PANEL_LIMIT}, or a range such as 2-20.`);
+    }
+    const interval = form.interval.trim();
+    const given = interval.match(/^\[\s*(\S+?)\s*,\s*(\S+?)\s*\]$/);
+    const range = interval.match(/^(\S+?)(?:\s+to\s+(\S+))?$/);
+    let starts = null;
+    if (given) {
+      const [a, b] = [halfNumber(given[1]), halfNumber(given[2])];
+      if (a === null || b === null) {
+        problems.push('The interval\'s ends must be whole or half numbers, such as [-1, 1] or [0.5, 2.5].');
+      } else if (b - a !== 2) {
+        problems.push(`The interval [${given[1]}, ${given[2]}] is ${b - a} wide: quadpanel's panels fill an ` +
+          'interval 2 wide, [a, a + 2].');
+      } else {
+        starts = [a, a];
+      }
+    } else if (range) {
+      const [a, b] = [halfNumber(range[1]), halfNumber(range[2] ?? range[1])];
+      if (a === null || b === null || b < a || Math.abs(a) > 1000 || Math.abs(b) > 1000) {
+        problems.push('The interval starts must be whole or half numbers from -1000 to 1000, such as 1, -2 to 2, or ' +
+          'an interval such as [-1, 1].');
+      } else {
+        starts = [a, b];
+      }
+    } else {
+      problems.push('Give the interval as [a, b] with b = a + 2, or its starts a as a range such as -2 to 2.');
+    }
+    return { settings: { panels, starts }, problems };
+  }
+  const roots = form.roots.trim().split(/\s+/).map(Number);
+  if (roots.length === 0 || !roots.every((k) => [0, 1, 2].includes(k))) {
+    problems.push('The root must be one of the three.');
+  }
+  const tolerances = form.tolerances.trim().split(/[\s,;]+/).filter((text) => text !== '');
+  const bad = tolerances.filter((text) => !/^(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$/.test(text) || !(Number(text) > 0) ||
+    Number(text) >= 1);
+  if (tolerances.length === 0) {
+    problems.push('Give at least one tolerance, such as 0.0001.');
+  } else if (bad.length > 0) {
+    problems.push(`A tolerance must be a number above 0 and below 1, written as 0.0001 or 1e-4: not ${bad.join(', ')}.`);
+  }
+  return { settings: { roots, tolerances }, problems };
+}
+
+// The set's name: it chooses the numbers, so it must be there.
+export function setNameProblems(name) {
+  if (name.trim() === '') {
+    return ['The set needs a name: with each ID, it chooses the numbers.'];
+  }
+  return [...name].length > SET_NAME_LIMIT ? [`The set's name is longer than ${SET_NAME_LIMIT} characters.`] : [];
+}
+
 // ---- the key ------------------------------------------------------------------
 
 // The result a program prints, without the prompts before it.
@@ -153,6 +236,12 @@ export function exactAndError(program, variant, printed) {
   return none;
 }
 
+// A row of the set: student `id`'s variant in the set `set`, its link and
+// what the program printed for it (without its prompts).
+export function keyRow(set, id, program, { variant, input }, link, printed) {
+  return { set, id, program, input, link, printed, ...exactAndError(program, variant, printed) };
+}
+
 // ---- CSV ------------------------------------------------------------------
 
 const COLUMNS = ['set', 'ID', 'program', 'numbers to type', 'link', 'printed result', 'exact value', 'error'];
@@ -163,7 +252,7 @@ const COLUMNS = ['set', 'ID', 'program', 'numbers to type', 'link', 'printed res
 // text: so the digits stay as printed, and nothing the teacher typed is
 // evaluated. Excel's formulas take text of at most 255 characters.
 const LIKE_A_NUMBER = /^[\s\d.,:/+\-eE%()]*\d[\s\d.,:/+\-eE%()]*$/;
-const LIKE_A_DATE = /^[A-Za-z]{3,9}[\s\-/.]\d/;
+const LIKE_A_DATE = /^(jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)[a-z]*\.?[\s\-/]*\d/i;
 function asCell(text) {
   const risky = LIKE_A_NUMBER.test(text) || LIKE_A_DATE.test(text) || /^(true|false)$/i.test(text) ||
     /^[=+\-@\t\r]/.test(text);
