@@ -57,7 +57,7 @@ async function make(page) {
   await page.waitFor(() => /variants|not made/.test(document.getElementById('set-status').textContent), null, 60000);
   return page.evaluate(() => ({
     status: document.getElementById('set-status').textContent,
-    problems: [...document.querySelectorAll('#set-problems li')].map((item) => item.textContent),
+    problems: [...document.querySelectorAll('#set-problems p')].map((item) => item.textContent),
   }));
 }
 
@@ -123,6 +123,10 @@ export async function exerciseSets(page, check, { base, settings }) {
     check(cards.printed === 1 && cards.codes.length === 30 && cards.links.length === 30,
       `exercises, ${program}: ${cards.codes.length} cards, ${cards.links.length} links, printed ${cards.printed}`);
     for (const [k, code] of cards.codes.entries()) {
+      // A reader needs a quiet zone of four light modules around the code.
+      const size = Number(code.viewBox.split(' ')[2]);
+      const inside = [...code.d.matchAll(/M(\d+) (\d+)/g)].every(([, x, y]) => [x, y].every((v) => v >= 4 && v < size - 4));
+      check(inside, `exercises, ${program}: card ${k + 1}'s QR code has no quiet zone of four modules`);
       const { data, width } = pixels(code);
       const read = jsQR(data, width, width);
       check(read?.data === cards.links[k], `exercises, ${program}: card ${k + 1}'s QR code reads ` +

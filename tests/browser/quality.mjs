@@ -1,14 +1,16 @@
 // The page's accessibility and weight, measured in Chromium:
 //
 //   axe-core      no violations, and nothing left for review in the page's
-//                 own markup, in four states: as it opens and after a
-//                 --trace run, each at 1280x800 and at 390x844. What axe
+//                 own markup, in six states: as it opens, after a --trace
+//                 run, and with "Exercises for a class" open and a set
+//                 made, each at 1280x800 and at 390x844. What axe
 //                 cannot decide inside the terminal widget's own rows
 //                 (xterm.js draws text over a canvas-like grid) is counted
 //                 and reported, not failed;
-//   Lighthouse    the mobile audit: accessibility, best practices and SEO
-//                 must score 100; performance is reported (its simulated
-//                 timings move with the machine).
+//   Lighthouse    the mobile audit, as the page opens and opened at
+//                 #exercises (the teachers' section open): accessibility,
+//                 best practices and SEO must score 100; performance is
+//                 reported (its simulated timings move with the machine).
 //
 //   node quality.mjs --engine chromium --site build/web/site --modules build/web/npm/node_modules [--out DIR]
 import { readFileSync, writeFileSync } from 'node:fs';
@@ -27,20 +29,29 @@ const FLAGS = ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-qui
   '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-default-apps'];
 const TRACE = '#program=rootstep&args=--trace&input=1.5%202%200.0001';
 
-// axe in the four states.
+// axe in the six states.
 const { default: puppeteer } = await import(path.resolve(settings.modules, 'puppeteer-core', 'lib', 'esm', 'puppeteer',
   'puppeteer-core.js'));
 const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 const browser = await puppeteer.launch({ executablePath: EXECUTABLES.chromium, headless: true, args: FLAGS.slice(1) });
 const page = await browser.newPage();
 const report = [];
-for (const [state, hash] of [['fresh', ''], ['after a --trace run', TRACE]]) {
+for (const [state, hash] of [['fresh', ''], ['after a --trace run', TRACE], ['with a set made', '#exercises']]) {
   for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
     await page.setViewport(viewport);
     await page.goto(`${base}${hash}`, { waitUntil: 'load' });
     await page.waitForFunction(() => document.querySelector('#terminal .xterm-rows') !== null);
-    if (hash) {
+    if (hash === TRACE) {
       await page.waitForFunction(() => document.querySelector('#plot canvas') !== null, { timeout: 20000 });
+    }
+    if (hash === '#exercises') {
+      await page.waitForFunction(() => document.getElementById('set-make') !== null, { timeout: 20000 });
+      await page.evaluate(() => {
+        document.getElementById('set-class').value = 'Ann\n007\n<b>x</b>';
+        document.getElementById('set-make').click();
+      });
+      await page.waitForFunction(() => /variants/.test(document.getElementById('set-status').textContent),
+        { timeout: 20000 });
     }
     await page.evaluate(axeSource); // through the debugger, which the page's policy does not govern
     const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations', 'incomplete'] }));
@@ -70,20 +81,27 @@ await browser.close();
 const { launch } = await import(pathToFileURL(require.resolve('chrome-launcher')).href);
 const lighthouse = (await import(pathToFileURL(require.resolve('lighthouse')).href)).default;
 const chrome = await launch({ chromePath: EXECUTABLES.chromium, chromeFlags: FLAGS });
-const run = await lighthouse(base, { port: chrome.port, output: 'json', logLevel: 'error',
+const audit = (url) => lighthouse(url, { port: chrome.port, output: 'json', logLevel: 'error',
   onlyCategories: ['performance', 'accessibility', 'best-practices', 'seo'] });
+const run = await audit(base);
+const opened = await audit(`${base}#exercises`);
 await chrome.kill();
 await server.close();
-const scores = Object.fromEntries(Object.entries(run.lhr.categories).map(([id, c]) => [id, Math.round(c.score * 100)]));
-for (const id of ['accessibility', 'best-practices', 'seo']) {
-  const failing = run.lhr.categories[id].auditRefs
-    .map((ref) => run.lhr.audits[ref.id])
-    .filter((audit) => audit.score !== null && audit.score < 1 && audit.scoreDisplayMode !== 'informative')
-    .map((audit) => `${audit.id}: ${audit.title}`);
-  check(scores[id] === 100, `Lighthouse ${id} scores ${scores[id]}, not 100: ${failing.join('; ')}`);
+const scoresOf = ({ lhr }) => Object.fromEntries(Object.entries(lhr.categories).map(([id, c]) => [id, Math.round(c.score * 100)]));
+const scores = scoresOf(run);
+for (const [where, { lhr }] of [['', run], [' with the teachers\' section open', opened]]) {
+  for (const id of ['accessibility', 'best-practices', 'seo']) {
+    const failing = lhr.categories[id].auditRefs
+      .map((ref) => lhr.audits[ref.id])
+      .filter((audit) => audit.score !== null && audit.score < 1 && audit.scoreDisplayMode !== 'informative')
+      .map((audit) => `${audit.id}: ${audit.title}`);
+    const score = Math.round(lhr.categories[id].score * 100);
+    check(score === 100, `Lighthouse${where}: ${id} scores ${score}, not 100: ${failing.join('; ')}`);
+  }
 }
-const metrics = ['first-contentful-paint', 'largest-contentful-paint', 'total-blocking-time', 'cumulative-layout-shift',
-  'speed-index'].map((id) => `${id} ${run.lhr.audits[id].displayValue}`);
+const metricsOf = ({ lhr }) => ['first-contentful-paint', 'largest-contentful-paint', 'total-blocking-time',
+  'cumulative-layout-shift', 'speed-index'].map((id) => `${id} ${lhr.audits[id].displayValue}`);
+const metrics = metricsOf(run);
 if (settings.out) {
   writeFileSync(path.join(settings.out, 'lighthouse.json'), run.report);
 }
@@ -93,5 +111,8 @@ for (const line of report) {
 console.log(`Lighthouse ${run.lhr.lighthouseVersion} (mobile) in ${run.lhr.environment.hostUserAgent.match(/Chrome\/\S+/)[0]}: ` +
   `performance ${scores.performance}, accessibility ${scores.accessibility}, best practices ${scores['best-practices']}, ` +
   `SEO ${scores.seo}; ${metrics.join(', ')}`);
-await finish('page quality', found, 'axe finds nothing in the page\'s own markup in four states; Lighthouse ' +
-  'accessibility, best practices and SEO 100');
+const open = scoresOf(opened);
+console.log(`Lighthouse with the teachers' section open: performance ${open.performance}, accessibility ` +
+  `${open.accessibility}, best practices ${open['best-practices']}, SEO ${open.seo}; ${metricsOf(opened).join(', ')}`);
+await finish('page quality', found, 'axe finds nothing in the page\'s own markup in six states; Lighthouse ' +
+  'accessibility, best practices and SEO 100, with the teachers\' section closed and open');

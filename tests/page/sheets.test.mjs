@@ -147,11 +147,13 @@ test('the Moodle XML: a category first, a cloze a student, answers within half t
     { id: '3', program: 'rootstep', input: '1.5 2 0.0001\n', link: 'https://x.example/#program=rootstep',
       printed: 'the solution is 1.879385 \nthe steps used are 6 \n' },
   ];
-  const xml = toMoodleXml('Sheet 3/a & b', rows);
+  const xml = toMoodleXml('Sheet 3/a & b {1:SHORTANSWER:=x}', rows);
   assert.ok(xml.startsWith('<?xml version="1.0" encoding="UTF-8"?>\n<quiz>\n  <question type="category">\n' +
-    '    <category><text>$course$/top/Sheet 3//a &amp; b</text></category>\n  </question>\n'));
+    '    <category><text>$course$/top/Sheet 3//a &amp; b {1:SHORTANSWER:=x}</text></category>\n  </question>\n'));
   assert.equal(xml.match(/<question type="cloze">/g).length, 3);
-  assert.ok(xml.includes('<name><text>Sheet 3/a &amp; b: &lt;007&gt; &amp; &quot;x&quot; {1:SHORTANSWER:=a}</text></name>'));
+  assert.ok(xml.includes('<name><text>Sheet 3/a &amp; b {1:SHORTANSWER:=x}: &lt;007&gt; &amp; &quot;x&quot; ' +
+    '{1:SHORTANSWER:=a}</text></name>'));
+  assert.ok(xml.includes('&lt;p&gt;Sheet 3/a &amp;amp; b &amp;#123;1:SHORTANSWER:=x&amp;#125;. Run eigpair'));
   // The answer fields, and nothing else in the question text that a cloze would read as one.
   const texts = [...xml.matchAll(/<questiontext format="html"><text>(.*?)<\/text>/gs)].map((m) => m[1]);
   assert.deepEqual(texts.map((text) => text.match(/\{1:[^}]*\}/g)), [

@@ -613,7 +613,17 @@ function wire() {
     });
   }
   $('copy-trace').addEventListener('click', () => copy(lastTrace));
-  window.addEventListener('hashchange', () => followLink());
+  window.addEventListener('hashchange', () => {
+    openForTeachers();
+    followLink();
+  });
+}
+
+// A teacher's bookmark of the page's section for them (index.html#exercises) opens it.
+function openForTeachers() {
+  if (location.hash === '#exercises') {
+    page.exercises.open = true;
+  }
 }
 
 async function start() {
@@ -634,6 +644,7 @@ async function start() {
   });
   wire();
   setProgram(program());
+  openForTeachers();
   if (!followLink(true)) {
     runAtTerminal();
   }

@@ -314,7 +314,7 @@ const categoryPath = (set) => `$course$/top/${set.replaceAll('/', '//')}`;
 export function toMoodleXml(set, rows) {
   const questions = rows.map((row) => {
     const fields = answerFields(row);
-    const html = `<p>${escapeXml(task(row.program))}</p>\n<pre>${escapeXml(row.input)}</pre>\n` +
+    const html = `<p>${escapeXml(`${set}. ${task(row.program)}`)}</p>\n<pre>${escapeXml(row.input)}</pre>\n` +
       `<p><a href="${escapeXml(row.link)}">Open ${escapeXml(row.program)} with these numbers</a></p>\n` +
       `<p>${fields ?? ''}</p>`;
     return '  <question type="cloze">\n' +

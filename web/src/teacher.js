@@ -71,7 +71,7 @@ const FORM = `
   <button type="button" id="set-make">Make the set</button>
   <p class="exit" aria-live="polite"><output id="set-status"></output></p>
 </div>
-<ul id="set-problems" class="problems" role="alert" hidden></ul>
+<div id="set-problems" class="problems" role="alert" hidden></div>
 <div id="set-result" hidden>
   <div class="row">
     <a id="set-csv" download="exercises.csv">Download the table (CSV)</a>
@@ -109,12 +109,13 @@ fieldset.form {
   min-height: 24px;
 }
 
-.problems {
+.problems p {
   color: var(--error);
   margin: 0.3rem 0;
 }
 
 .table-frame {
+  background: #fff;
   overflow: auto;
   max-height: 28rem;
   margin-top: 0.4rem;
@@ -127,6 +128,7 @@ fieldset.form {
 
 .table-frame th,
 .table-frame td {
+  background: #fff;
   border: 1px solid var(--line);
   padding: 0.2rem 0.3rem;
   text-align: left;
@@ -292,7 +294,7 @@ async function makeSet(form, { run, base, wholeInput, makeLink }) {
   }, ORDERS, SEPARATIONS);
   const all = [...setNameProblems(name), ...students.problems, ...problems];
   form.problems.replaceChildren(...all.map((problem) => {
-    const item = document.createElement('li');
+    const item = document.createElement('p');
     item.textContent = problem;
     return item;
   }));
