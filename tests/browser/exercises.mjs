@@ -10,6 +10,7 @@
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { open, screenEndsWith } from './harness.mjs';
 import { BASE, CLASS, FORMS, HERE, SET_NAME } from '../exercises/sets.mjs';
 
@@ -83,23 +84,32 @@ function pixels(svg) {
   return { data, width };
 }
 
-export async function exerciseSets(page, check, { base, settings }) {
+export async function exerciseSets(page, check, { base, settings, oneFile }) {
   const require = createRequire(path.join(path.resolve(settings.modules), 'x.js'));
   const jsQR = require('jsqr');
-  const pageBase = new URL(base).href.replace(/[#?].*$/, '');
   let count = 0;
-  for (const program of Object.keys(FORMS)) {
-    await openSection(page, base);
+  // Every program's set from the site; eigpair's from the one-file page too,
+  // which carries the section's code inside.
+  const runs = Object.keys(FORMS).map((program) => [program, base]);
+  if (oneFile) {
+    runs.push(['eigpair', pathToFileURL(path.resolve(oneFile)).href]);
+  }
+  for (const [program, at] of runs) {
+    const pageBase = at.replace(/[#?].*$/, '');
+    const where = pageBase.startsWith('file:') ? `${program} in the one-file page` : program;
+    await openSection(page, at);
+    const note = await page.evaluate(() => !document.getElementById('set-file-note').hidden);
+    check(note === pageBase.startsWith('file:'), `exercises, ${where}: the note on links to a file is ${note ? '' : 'not '}shown`);
     const before = await page.evaluate(() => performance.getEntriesByType('resource').length);
     await fill(page, { 'set-name': SET_NAME, 'set-program': program, 'set-class': CLASS, 'set-count': '' });
     await fill(page, Object.fromEntries(Object.entries(FORMS[program]).map(([key, value]) => [FIELDS[key], value])));
     const made = await make(page);
     check(made.status === `30 variants of ${program}, each run here for its key`,
-      `exercises, ${program}: ${JSON.stringify(made)}`);
+      `exercises, ${where}: ${JSON.stringify(made)}`);
     for (const kind of ['csv', 'xml']) {
       const got = (await download(page, `set-${kind}`)).replaceAll(pageBase, BASE);
       const wanted = readFileSync(path.join(HERE, `${program}.${kind}`), 'utf8');
-      check(got === wanted, `exercises, ${program}: the ${kind.toUpperCase()} is not the native programs' ` +
+      check(got === wanted, `exercises, ${where}: the ${kind.toUpperCase()} is not the native programs' ` +
         `(tests/exercises/${program}.${kind}); it begins ${JSON.stringify(got.slice(0, 300))}`);
     }
     const parsed = await page.evaluate(async () => {
@@ -109,7 +119,7 @@ export async function exerciseSets(page, check, { base, settings }) {
         questions: [...doc.querySelectorAll('question')].map((q) => q.getAttribute('type')) };
     });
     check(parsed.error === 0 && parsed.questions.length === 31 && parsed.questions[0] === 'category' &&
-      parsed.questions.slice(1).every((type) => type === 'cloze'), `exercises, ${program}: the XML as parsed: ` +
+      parsed.questions.slice(1).every((type) => type === 'cloze'), `exercises, ${where}: the XML as parsed: ` +
       JSON.stringify(parsed));
     // The cards: one a student, each QR code its row's link.
     await page.click('#set-print-sheet');
@@ -121,32 +131,33 @@ export async function exerciseSets(page, check, { base, settings }) {
       ids: [...document.querySelectorAll('#print-area .card h2')].map((h) => h.textContent),
     }));
     check(cards.printed === 1 && cards.codes.length === 30 && cards.links.length === 30,
-      `exercises, ${program}: ${cards.codes.length} cards, ${cards.links.length} links, printed ${cards.printed}`);
+      `exercises, ${where}: ${cards.codes.length} cards, ${cards.links.length} links, printed ${cards.printed}`);
     for (const [k, code] of cards.codes.entries()) {
       // A reader needs a quiet zone of four light modules around the code.
       const size = Number(code.viewBox.split(' ')[2]);
       const inside = [...code.d.matchAll(/M(\d+) (\d+)/g)].every(([, x, y]) => [x, y].every((v) => v >= 4 && v < size - 4));
-      check(inside, `exercises, ${program}: card ${k + 1}'s QR code has no quiet zone of four modules`);
+      check(inside, `exercises, ${where}: card ${k + 1}'s QR code has no quiet zone of four modules`);
       const { data, width } = pixels(code);
       const read = jsQR(data, width, width);
-      check(read?.data === cards.links[k], `exercises, ${program}: card ${k + 1}'s QR code reads ` +
+      check(read?.data === cards.links[k], `exercises, ${where}: card ${k + 1}'s QR code reads ` +
         `${JSON.stringify(read?.data)}, not ${cards.links[k]}`);
     }
-    check(JSON.stringify(cards.ids) === JSON.stringify(CLASS.split('\n')), `exercises, ${program}: the cards' IDs ` +
+    check(JSON.stringify(cards.ids) === JSON.stringify(CLASS.split('\n')), `exercises, ${where}: the cards' IDs ` +
       JSON.stringify(cards.ids));
     await page.click('#set-print-key');
     const key = await page.evaluate(() => document.querySelectorAll('#print-area table.key tr').length);
-    check(key === 31, `exercises, ${program}: the key has ${key} rows`);
+    check(key === 31, `exercises, ${where}: the key has ${key} rows`);
     // Markup in an ID is text, in the table and the cards.
     const markup = await page.evaluate(() => ({
       elements: document.querySelectorAll('#set-table b, #print-area b').length,
       shown: [...document.querySelectorAll('#set-table tbody th')].map((th) => th.textContent).includes('<b>Ann</b>'),
     }));
-    check(markup.elements === 0 && markup.shown, `exercises, ${program}: an ID with markup: ${JSON.stringify(markup)}`);
+    check(markup.elements === 0 && markup.shown, `exercises, ${where}: an ID with markup: ${JSON.stringify(markup)}`);
     // The section's code, and nothing from another origin, loaded on opening.
     const loadedNow = await page.evaluate((n) => performance.getEntriesByType('resource').slice(n).map((e) => e.name),
       before);
-    check(loadedNow.every((url) => url.startsWith(new URL(base).origin)), `exercises: loaded ${loadedNow}`);
+    check(loadedNow.every((url) => url.startsWith(pageBase.startsWith('file:') ? 'file:' : new URL(base).origin)),
+      `exercises: loaded ${loadedNow}`);
     // A student's link: the program waits at the terminal; the numbers are shown, and typed there.
     const link = cards.links[0];
     const numbers = decodeURIComponent(new URL(link).hash.match(/numbers=([^&]*)/)[1]);
@@ -156,10 +167,10 @@ export async function exerciseSets(page, check, { base, settings }) {
       numbers: document.getElementById('task-numbers').textContent,
       program: document.querySelector('input[name=program]:checked').value }));
     check(!task.hidden && task.numbers === numbers && task.program === program,
-      `exercises, ${program}: the student's link shows ${JSON.stringify(task)}`);
+      `exercises, ${where}: the student's link shows ${JSON.stringify(task)}`);
     check(await screenEndsWith(page, { eigpair: 'please input matrix size n:', quadpanel: `$ quadpanel`,
-      rootstep: 'input x0 x1 epsi' }[program]), `exercises, ${program}: the student's link does not wait at the terminal`);
-    count += 30;
+      rootstep: 'input x0 x1 epsi' }[program]), `exercises, ${where}: the student's link does not wait at the terminal`);
+    count += 30; // the one-file page's set counts too: its variants ran there
   }
   // Bad settings get words, and no set.
   await openSection(page, base);
