@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kTrouble = 2;
 
+#ifndef NUMEX_WITHOUT_CHECK
 // Whether any of the texts could not hold what was appended to it.
 bool any_failed(const Text* const (&texts)[3])
 {
@@ -28,8 +29,22 @@ bool any_failed(const Text* const (&texts)[3])
     }
     return false;
 }
+#endif
 
 } // namespace
+
+#ifdef NUMEX_WITHOUT_CHECK
+
+// The browser's build for plain runs: the page runs a checked run in the
+// program's other build (PROGRAM-check), which holds the comparison, so
+// that a visit that never checks loads none of it.
+int run_checked(const char* program, const TraceLayout&, const Options&, int (*)(bool trace))
+{
+    fail(program, "this build of %s does not compare; the page runs --compare in the build that does", program);
+    return finish_output(program, kTrouble);
+}
+
+#else
 
 int run_checked(const char* program, const TraceLayout& layout, const Options& options, int (*run)(bool trace))
 {
@@ -72,6 +87,8 @@ int run_checked(const char* program, const TraceLayout& layout, const Options& o
     put_text(report.data());
     return finish_output(program, 0) == 0 ? verdict : kTrouble;
 }
+
+#endif
 
 int program_main(int argc, char** argv, const char* program, const char* help, const TraceLayout& layout,
                  int (*run)(bool trace))

@@ -11,7 +11,9 @@
 //   site/numex.js, numex.css   the page's script and styles, bundled and
 //                              minified, xterm.js among them
 //   site/chunks/*.js           what loads only when first used: the plot library
-//   site/programs/NAME.wasm    each program's WebAssembly, fetched when first run
+//   site/programs/NAME.wasm    each program's WebAssembly, fetched when first run;
+//                              NAME-check.wasm, its build with the comparison of
+//                              --compare, fetched when a student first checks
 //   site/man/NAME.html         the manual pages
 //   site/examples/NAME.in      the inputs of examples/
 //   site/licences.txt          the licences of the libraries in the page
@@ -20,7 +22,8 @@
 //
 // The one-file page holds everything in one HTML file: the script (with the
 // programs' WebAssembly in base64, the examples and the manual pages) in one
-// inline module, and the styles inline. Its Content-Security-Policy allows
+// inline module, and the styles inline. It carries each program once, in
+// the build that also checks (NAME-check), for runs and checks alike. Its Content-Security-Policy allows
 // that script by its hash, and nothing else: no eval, no fetch.
 //
 // Every file's size is printed as it is and gzip-compressed; the files a
@@ -171,7 +174,7 @@ function numexModules(oneFile) {
   const programs = path.resolve(settings.programs);
   const virtual = {
     'numex:wasm-data': () => `export default ${JSON.stringify(Object.fromEntries(PROGRAMS.map((p) =>
-      [p, readFileSync(path.join(programs, `${p}.wasm`)).toString('base64')])))};`,
+      [p, readFileSync(path.join(programs, `${p}-check.wasm`)).toString('base64')])))};`,
     'numex:examples': () => `export default ${JSON.stringify(Object.fromEntries(PROGRAMS.map((p) =>
       [p, read(path.join(settings.examples, `${p}.in`))])))};`,
     'numex:manuals': () => `export default ${oneFile ? JSON.stringify(Object.fromEntries(PROGRAMS.map((p) =>
@@ -181,9 +184,10 @@ function numexModules(oneFile) {
   return {
     name: 'numex',
     setup(build) {
-      build.onResolve({ filter: /^numex:program\// }, (args) => ({
-        path: path.join(programs, `${args.path.slice('numex:program/'.length)}.js`),
-      }));
+      build.onResolve({ filter: /^numex:program\// }, (args) => {
+        const name = args.path.slice('numex:program/'.length);
+        return { path: path.join(programs, `${oneFile ? name.replace(/(-check)?$/, '-check') : name}.js`) };
+      });
       build.onResolve({ filter: /^numex:wasm$/ }, () => ({
         path: path.resolve(settings.web, 'src', oneFile ? 'wasm-inline.js' : 'wasm-site.js'),
       }));
@@ -307,7 +311,9 @@ writeFileSync(path.join(site, 'index.html'), page(SITE_POLICY,
   `Manual pages: ${manualLinks}. <a href="${oneFileName}" download>The whole page as one file</a> ` +
   `(${oneFileName}), which works opened from disk, offline.`, ''));
 for (const program of PROGRAMS) {
-  copyFileSync(path.join(settings.programs, `${program}.wasm`), path.join(site, 'programs', `${program}.wasm`));
+  for (const build of [program, `${program}-check`]) {
+    copyFileSync(path.join(settings.programs, `${build}.wasm`), path.join(site, 'programs', `${build}.wasm`));
+  }
   mkdirSync(path.join(site, 'man'), { recursive: true });
   copyFileSync(path.join(settings.manual, `${program}.html`), path.join(site, 'man', `${program}.html`));
   mkdirSync(path.join(site, 'examples'), { recursive: true });

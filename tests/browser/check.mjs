@@ -62,6 +62,13 @@ export async function checkMyProgram(page, check, { base }) {
       traceByFile = !traceByFile;
     }
     const got = await checkNow(page);
+    if (name === names[0] && base.startsWith('http')) {
+      // A check runs the program's build that compares, loaded only now.
+      const builds = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name)
+        .filter((url) => url.includes('/programs/')).map((url) => url.replace(/^.*\/programs\//, '')));
+      const program = name.split('_')[0];
+      check(builds.includes(`${program}-check.wasm`), `check my program, ${name}: loaded ${builds}`);
+    }
     const status = Number(readFileSync(file('.status'), 'utf8'));
     check(got.report === readFileSync(file('.report'), 'utf8'),
       `check my program, ${name}: the page's report differs from the command line's:\n${got.report}`);

@@ -163,6 +163,8 @@ export async function exerciseSets(page, check, { base, settings, oneFile }) {
     const numbers = decodeURIComponent(new URL(link).hash.match(/numbers=([^&]*)/)[1]);
     await page.goto('about:blank');
     await open(page, link);
+    // The page follows its link once the terminal is set up.
+    await page.waitFor(() => !document.getElementById('task').hidden, null, 10000).catch(() => {});
     const task = await page.evaluate(() => ({ hidden: document.getElementById('task').hidden,
       numbers: document.getElementById('task-numbers').textContent,
       program: document.querySelector('input[name=program]:checked').value }));

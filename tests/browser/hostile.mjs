@@ -93,6 +93,8 @@ async function openLink(page, check, where, url, c, version) {
   const what = `${where}, link "${c.name}"`;
   if (c.run) {
     await waitForStatus(page).catch(() => {}); // a run that never ends is said below
+    // The terminal draws what a run on input at hand wrote as it ends, just after the status.
+    await screenEndsWith(page, 'press Enter to run again]');
   } else {
     await screenEndsWith(page, c.waits === 'rootstep' ? PROMPT : 'please input matrix size n:');
   }

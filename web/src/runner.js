@@ -19,6 +19,12 @@
 // Except that a program that has held the page for TURN_MS (reading
 // megabytes at hand) is suspended at its next read for one turn of the
 // page's other tasks, so that the page goes on answering (Stop among them).
+//
+// Each program has two builds: PROGRAM, for runs, and PROGRAM-check, which
+// also holds the comparison of a checked run (--compare, --compare-trace).
+// A run whose arguments ask for a check gets the second, loaded then: a
+// visit that never checks loads none of it. Both run the same dialogue
+// from the same sources with the same options.
 import createEigpair from 'numex:program/eigpair';
 import createQuadpanel from 'numex:program/quadpanel';
 import createRootstep from 'numex:program/rootstep';
@@ -26,7 +32,16 @@ import { webAssembly } from 'numex:wasm';
 import { pacedReads } from './pace.js';
 
 const FACTORIES = { eigpair: createEigpair, quadpanel: createQuadpanel, rootstep: createRootstep };
+const CHECKING = {
+  eigpair: () => import('numex:program/eigpair-check'),
+  quadpanel: () => import('numex:program/quadpanel-check'),
+  rootstep: () => import('numex:program/rootstep-check'),
+};
 export const PROGRAMS = Object.keys(FACTORIES);
+
+// Whether `args` ask for a checked run: any word that starts as the
+// options of one does (the build that checks runs every other run alike).
+export const checks = (args) => args.some((word) => word.startsWith('--compare'));
 
 // The program could not be loaded; `message` says why in the user's terms.
 export class LoadError extends Error {}
@@ -34,19 +49,22 @@ export class LoadError extends Error {}
 const loaded = new Map();
 const encoder = new TextEncoder();
 
-// The program's module factory and its compiled WebAssembly, loaded once.
-export function load(program) {
+// The program's module factory and its compiled WebAssembly, loaded once;
+// with `checking`, those of its build that checks.
+export function load(program, checking = false) {
   if (!PROGRAMS.includes(program)) {
     return Promise.reject(new LoadError(`there is no program ${program}`));
   }
-  if (!loaded.has(program)) {
-    const both = Promise.all([FACTORIES[program], webAssembly(program)]).catch((error) => {
-      loaded.delete(program); // a failed load is tried again at the next run
+  const build = checking ? `${program}-check` : program;
+  if (!loaded.has(build)) {
+    const factory = checking ? CHECKING[program]().then((module) => module.default) : FACTORIES[program];
+    const both = Promise.all([factory, webAssembly(build)]).catch((error) => {
+      loaded.delete(build); // a failed load is tried again at the next run
       throw new LoadError(`${program} could not be loaded (${error.message})`);
     });
-    loaded.set(program, both);
+    loaded.set(build, both);
   }
-  return loaded.get(program);
+  return loaded.get(build);
 }
 
 // Runs `program` with `args` (strings). `read(count)` gives at most `count`
@@ -57,7 +75,7 @@ export function load(program) {
 // others. Resolves to the exit status; rejects with a LoadError when the program
 // cannot be loaded.
 export async function run(program, args, { read, write, files = {} }) {
-  const [create, module] = await load(program);
+  const [create, module] = await load(program, checks(args));
   let failure = null;
   const reads = pacedReads(read);
   const instance = await create({
