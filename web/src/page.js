@@ -580,18 +580,20 @@ function wire() {
   page.toPlot.addEventListener('click', () => page.iteration.scrollIntoView({ block: 'start' }));
   $('run').addEventListener('click', () => runWhole());
   $('check-run').addEventListener('click', runCheck);
-  // The teachers' section's code (and its QR encoder) loads when it is first opened.
+  // The teachers' section's code (and its QR encoder) loads when it is
+  // first opened, or now if it was opened before the page was ready.
   let teacher = null;
-  page.exercises.addEventListener('toggle', () => {
+  const forTeachers = () => {
     if (page.exercises.open && teacher === null) {
       teacher = import('./teacher.js').then(({ mount }) => mount({ run, base: () => location.href, wholeInput, makeLink }))
         .catch((error) => {
           teacher = null;
-          $('set-status').textContent = error instanceof LoadError || /fetch|import|load/i.test(error.message)
-            ? `The section could not be loaded. ${OFFLINE_ADVICE}` : `${error.message}.`;
+          $('exercises-body').textContent = `The section could not be loaded. ${OFFLINE_ADVICE} (${error.message})`;
         });
     }
-  });
+  };
+  page.exercises.addEventListener('toggle', forTeachers);
+  forTeachers();
   $('help').addEventListener('click', () => runOption('--help'));
   $('version').addEventListener('click', () => runOption('--version'));
   $('manual').addEventListener('click', showManual);
