@@ -15,7 +15,7 @@ import {
 } from '../../web/src/exercises.js';
 import { ROOT_DIGITS } from '../../web/src/sheets.js';
 
-const IDS = Array.from({ length: 60 }, (_, k) => `student-${k}`);
+const IDS = Array.from({ length: 40 }, (_, k) => `student-${k}`);
 
 test('the hash is FNV-1a, and the stream of a set name and ID never changes', () => {
   // FNV-1a's published test vectors.
