@@ -8,8 +8,9 @@ ones the tests let through.
 The tracked sources are copied to WORKDIR/src (the working tree is never touched)
 and built once in WORKDIR/build; every test must pass there first. Then, for
 each mutant, the one line is replaced, the build is brought up to date
-incrementally, CTest runs with a per-test timeout and stops at the first
-failure, and the file is restored. A mutant is killed when the build or a
+incrementally, CTest runs with a per-test timeout (the tests of the mutated
+source's program or module first, then the others) and stops at the first
+failure, and the file is restored. Each verdict gives the seconds it took. A mutant is killed when the build or a
 test fails.
 
 A mutant of the page (a file under web/) is planted the same way in a copy
@@ -86,17 +87,40 @@ def run(command, cwd, timeout=None):
                           timeout=timeout)
 
 
-def build_and_test(build, timeout):
-    """None when everything passes, else what failed first."""
+# The tests most likely to catch a slip in each source: they run first, so
+# that a mutant they catch is judged in seconds; one they let through is
+# then run against all the others as well.
+FIRST_TESTS = {
+    "Lec8/eigpair.cpp": r"^(eigpair|students_test|trace_test|fault_injection_test|page\.exercise)",
+    "Lec7/quadpanel.cpp": r"^(quadpanel|students_test|trace_test|fault_injection_test|page\.exercise)",
+    "Lec4/rootstep.cpp": r"^(rootstep|students_test|trace_test|fault_injection_test|page\.exercise)",
+    "common/": r"^(console_io_test|command_line_test|compare_test|reports_test|students_test|streams_test|"
+               r"fault_injection_test|console_window_test|trace_test)",
+}
+
+
+def first_tests(source):
+    """The regular expression of the tests to run first for a mutant of `source`, or None."""
+    for prefix, pattern in FIRST_TESTS.items():
+        if source.startswith(prefix):
+            return pattern
+    return None
+
+
+def build_and_test(build, timeout, first=None):
+    """None when everything passes, else what failed first. The tests matching
+    `first` run before the others."""
     made = run(["cmake", "--build", build, "-j2"], build)
     if made.returncode != 0:
         return "the build"
-    tested = run(["ctest", "-j2", "--timeout", str(timeout), "--stop-on-failure"], build)
-    if tested.returncode == 0:
-        return None
-    failed = re.findall(r"^\s+\d+ - (\S+).*\((?:Failed|Timeout|SEGFAULT|Subprocess aborted|Not Run|.+)\)$",
-                        tested.stdout, re.MULTILINE)
-    return failed[0] if failed else "ctest"
+    ctest = ["ctest", "-j2", "--timeout", str(timeout), "--stop-on-failure"]
+    for selection in ([["-R", first], ["-E", first]] if first else [[]]):
+        tested = run(ctest + selection, build)
+        if tested.returncode != 0:
+            failed = re.findall(r"^\s+\d+ - (\S+).*\((?:Failed|Timeout|SEGFAULT|Subprocess aborted|Not Run|.+)\)$",
+                                tested.stdout, re.MULTILINE)
+            return failed[0] if failed else "ctest"
+    return None
 
 
 def page_test(source, web_build, workdir, version, test=None, sections=None):
@@ -207,7 +231,10 @@ def main():
     counts = {"problems": 0, "killed": 0, "survived": 0, "equivalent": 0}
     lock = threading.Lock()
 
-    def judge(mutant, verdict):
+    def judge(mutant, test, source):
+        begun = time.monotonic()
+        verdict = plant_and_test(mutant, source, test)
+        seconds = "(%.0f s)" % (time.monotonic() - begun)
         with lock:
             if verdict is not None and verdict.startswith("TABLE"):
                 print(verdict)
@@ -215,34 +242,43 @@ def main():
             elif mutant["equivalent"] is not None:
                 counts["equivalent"] += 1
                 if verdict is None:
-                    print("equivalent %s (survives: %s)" % (mutant["name"], mutant["equivalent"]))
+                    print("equivalent %s %s (survives: %s)" % (mutant["name"], seconds, mutant["equivalent"]))
                 else:
                     print("NOTE %s is marked equivalent but %s catches it: remove the mark" % (mutant["name"], verdict))
             elif verdict is None:
                 counts["survived"] += 1
                 counts["problems"] += 1
-                print("SURVIVED %s: %s: %r -> %r" % (mutant["name"], mutant["file"], mutant["find"], mutant["replace"]))
+                print("SURVIVED %s %s: %s: %r -> %r" % (mutant["name"], seconds, mutant["file"], mutant["find"],
+                                                       mutant["replace"]))
             else:
                 counts["killed"] += 1
-                print("killed %s by %s" % (mutant["name"], verdict))
+                print("killed %s %s by %s" % (mutant["name"], seconds, verdict))
                 where = re.match(r"browser\.chromium \[(\S+)\]", verdict)
                 if mutant["sections"] and where and where.group(1) not in mutant["sections"].split(","):
                     print("NOTE %s is caught by section %s, not by its sections: %s" % (
                         mutant["name"], where.group(1), mutant["sections"]))
             sys.stdout.flush()
 
+    queue_seconds = {}
+
     def page_queue():
+        begun = time.monotonic()
         for mutant in page_mutants:
-            judge(mutant, plant_and_test(mutant, page_source, lambda: page_test(
-                page_source, args.web_build, args.workdir, version, mutant["test"], mutant["sections"])))
+            judge(mutant, lambda: page_test(page_source, args.web_build, args.workdir, version, mutant["test"],
+                                            mutant["sections"]), page_source)
+        queue_seconds["page"] = time.monotonic() - begun
 
     beside = threading.Thread(target=page_queue)
     beside.start()
+    begun = time.monotonic()
     for mutant in mutants:
         if not mutant["file"].startswith("web/"):
-            judge(mutant, plant_and_test(mutant, source, lambda: build_and_test(build, args.timeout)))
+            judge(mutant, lambda: build_and_test(build, args.timeout, first_tests(mutant["file"])), source)
+    queue_seconds["programs"] = time.monotonic() - begun
     beside.join()
     build_and_test(build, args.timeout)  # leave the work build unmutated
+    print("mutate: the programs' mutants took %.0f s, the page's %.0f s beside them" % (
+        queue_seconds["programs"], queue_seconds.get("page", 0)))
     print("mutate: %d killed / %d not equivalent, %d survived, %d marked equivalent, %.0f s" % (
         counts["killed"], counts["killed"] + counts["survived"], counts["survived"], counts["equivalent"],
         time.monotonic() - started))
