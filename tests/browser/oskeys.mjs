@@ -81,7 +81,15 @@ for (const [index, c] of CASES.entries()) {
   const wanted = { stdout: c.stdout, stderr: c.stderr ?? '', status: c.status ?? '0' };
   check(got.stdout === wanted.stdout && got.stderr === wanted.stderr && got.status === wanted.status,
     `${settings.engine}, ${c.name}: the run gave ${JSON.stringify(got)}, the native program ${JSON.stringify(wanted)}`);
-  const rows = (await screen(page)).split('\n');
+  // The terminal draws on the engine's next frames, which a loaded machine
+  // may hold back for a while after the run has ended.
+  let rows = [];
+  for (const waited = Date.now(); Date.now() - waited < 5000; await pause(100)) {
+    rows = (await screen(page)).split('\n');
+    if (c.shows.every((line) => rows.includes(line))) {
+      break;
+    }
+  }
   for (const line of c.shows) {
     check(rows.includes(line), `${settings.engine}, ${c.name}: the screen has no row ${JSON.stringify(line)}: ` +
       `${JSON.stringify(rows.slice(-8))}`);

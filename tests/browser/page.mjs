@@ -540,25 +540,30 @@ const widestRow = (page) => page.evaluate(() => Math.max(...[...document.querySe
 // and the keys typed after them in order, the program's result the native
 // one, and what it leaves unread gone with it; a line of a megabyte wraps at 256 columns instead of widening the
 // terminal (every row of its scrollback would be as wide).
-export async function largePastes(page, check, { base }) {
+export async function largePastes(page, check, { base, engine }) {
+  // WebKitGTK's driver moves a megabyte through the clipboard and the
+  // engine's editor so slowly that a loaded machine has taken minutes for
+  // these cases: it gets them at a tenth of the size. What a megabyte costs
+  // the page is measured in Chromium and Firefox (bench/page_sizes.mjs).
+  const size = engine === 'webkit' ? 0.1 : 1;
   const ROTATION = 'Eigenvalue: 1.000000 + i2.000000\nThe eigenvalue is:\n-0.734601 + i*-1.000000 \n' +
     '-1.000000 + i*0.734601 \n';
-  // [[1, -2], [2, 1]] (eigenvalues 1 ± 2i) in the corner of a 330 x 330 zero matrix: 1.3 MB.
-  const n = 330;
+  // [[1, -2], [2, 1]] (eigenvalues 1 ± 2i) in the corner of a 330 x 330 zero matrix (1.3 MB; 104 x 104 in WebKit).
+  const n = Math.round(330 * Math.sqrt(size));
   const rows = Array.from({ length: n }, (_, i) => Array.from({ length: n }, (_, j) =>
     ({ '0,0': '1.000000000', '0,1': '-2.00000000', '1,0': '2.000000000', '1,1': '1.000000000' }[`${i},${j}`] ??
       '0.000000000')).join(' '));
   const prompts = (count) => Array.from({ length: count }, (_, i) => `Please input the ${i + 1} row\n`).join('');
   const cases = [
-    { name: 'a 1.3 MB matrix', program: 'eigpair', text: `${n}\n${rows.join('\n')}\n`,
+    { name: 'a large matrix', program: 'eigpair', text: `${n}\n${rows.join('\n')}\n`,
       stdout: `please input matrix size n:\n${prompts(n)}${ROTATION}${'0.000000 + i*0.000000 \n'.repeat(n - 2)}` },
-    { name: 'a paste of 1.2 MB ending mid-line, then " 1" and Enter typed at once', program: 'eigpair',
-      text: `2\n${`${' '.repeat(999)}\n`.repeat(1200)}1 -2\n2`, after: ' 1',
+    { name: 'a large paste ending mid-line, then " 1" and Enter typed at once', program: 'eigpair',
+      text: `2\n${`${' '.repeat(999)}\n`.repeat(1200 * size)}1 -2\n2`, after: ' 1',
       stdout: `please input matrix size n:\n${prompts(2)}${ROTATION}` },
-    { name: 'a paste of 1.2 MB of which the program reads the first line', program: 'rootstep',
-      text: `1 2 0.001\n${`${' '.repeat(999)}\n`.repeat(1200)}`,
+    { name: 'a large paste of which the program reads the first line', program: 'rootstep',
+      text: `1 2 0.001\n${`${' '.repeat(999)}\n`.repeat(1200 * size)}`,
       stdout: 'input x0 x1 epsi\nthe solution is 1.879385 \nthe steps used are 6 \n', ends: true },
-    { name: 'one line of 1 MB', program: 'rootstep', text: `1 2 0.001 ${'5 '.repeat(500000)}\n`,
+    { name: 'one long line', program: 'rootstep', text: `1 2 0.001 ${'5 '.repeat(500000 * size)}\n`,
       stdout: 'input x0 x1 epsi\nthe solution is 1.879385 \nthe steps used are 6 \n', wraps: true },
   ];
   for (const [index, c] of cases.entries()) {
