@@ -3,7 +3,7 @@
 ones the tests let through.
 
     tools/mutate.py [--only NAME ...] [--timeout 20] [--workdir build/mutate]
-                    [--web-build build/web]
+                    [--web-build build/web] [--page-workers 2]
 
 The tracked sources are copied to WORKDIR/src (the working tree is never touched)
 and built once in WORKDIR/build; every test must pass there first. Then, for
@@ -14,7 +14,7 @@ failure, and the file is restored. Each verdict gives the seconds it took. A mut
 test fails.
 
 A mutant of the page (a file under web/) is planted the same way in a copy
-of its own, WORKDIR/page-src: the copy's tables of the page's logic
+of the sources of its own, WORKDIR/page-src-K: the copy's tables of the page's logic
 (tests/page, under node --test) run first; then the page is built from that
 copy (web/build.mjs, with the programs and npm packages of the web build,
 which it does not change) and tested in Chromium by the copy's
@@ -25,8 +25,8 @@ others, so a mutant is still judged by every section, and one caught
 elsewhere is reported (NOTE), so that the line can be put right. A page mutant with a line
 `test: oskeys ENGINE` is a slip only the operating system's keyboard shows
 in that engine: it is tested instead by tests/browser/oskeys.mjs there,
-under xvfb-run (which the browser stage runs unmutated). The page's mutants run one at a time
-beside the others. The run fails (exit 1) when a mutant survives that the table does
+under xvfb-run (which the browser stage runs unmutated). The page's mutants run
+beside the others, as many at once as there are copies (--page-workers, 2). The run fails (exit 1) when a mutant survives that the table does
 not mark equivalent, or when a mutant's text is not found exactly once; a
 mutant marked equivalent that is killed is reported, so the mark can go.
 """
@@ -34,6 +34,7 @@ mutant marked equivalent that is killed is reported, so the mark can go.
 import argparse
 import filecmp
 import os
+import queue
 import re
 import shutil
 import subprocess
@@ -123,15 +124,15 @@ def build_and_test(build, timeout, first=None):
     return None
 
 
-def page_test(source, web_build, workdir, version, test=None, sections=None):
-    """None when the page built from `source` passes its tables under node --test and its tests in
+def page_test(source, web_build, version, test=None, sections=None):
+    """None when the page built from `source` (into `source`-out) passes its tables under node --test and its tests in
     Chromium (or, with `test` "oskeys ENGINE", typing through the X server's keyboard in that
     engine), else what failed. `sections` (a,b) are the browser sections to run first."""
     tables = run(["node", "--test", os.path.join(source, "tests", "page")], source, timeout=120)
     if tables.returncode != 0:
         failed = re.search(r"^not ok \d+ - (.{0,100})", tables.stdout, re.MULTILINE)
         return "page tables: %s" % (failed.group(1) if failed else "failed")
-    out = os.path.join(workdir, "page")
+    out = source + "-out"
     modules = os.path.join(web_build, "npm", "node_modules")
     made = run(["node", os.path.join(source, "web", "build.mjs"), "--web", os.path.join(source, "web"),
                 "--programs", web_build, "--modules", modules, "--manual", os.path.join(web_build, "man-html"),
@@ -195,6 +196,8 @@ def main():
                         help="the web build whose programs and npm packages the page mutants use")
     parser.add_argument("--timeout", type=int, default=20, help="seconds per test")
     parser.add_argument("--only", action="append", metavar="NAME", help="plant only these mutants")
+    parser.add_argument("--page-workers", type=int, default=2,
+                        help="copies of the page in which its mutants are tested at once")
     args = parser.parse_args()
     started = time.monotonic()
 
@@ -214,20 +217,10 @@ def main():
     if args.only:
         mutants = [m for m in mutants if m["name"] in args.only]
     version = re.search(r"project\(numex VERSION (\S+)", open(os.path.join(ROOT, "CMakeLists.txt")).read()).group(1)
-    # The page's mutants have a copy of their own and run beside the others:
-    # their tests mostly wait on the browser, while the others keep both
-    # cores busy building and testing.
-    page_source = os.path.join(args.workdir, "page-src")
     page_mutants = [m for m in mutants if m["file"].startswith("web/")]
-    if page_mutants:
-        if not os.path.isdir(os.path.join(args.web_build, "npm", "node_modules")):
-            print("mutate: the page's mutants need the web build in %s (cmake --workflow --preset web)" % args.web_build)
-            return 1
-        copy_tracked(page_source)
-        page_baseline = page_test(page_source, args.web_build, args.workdir, version)
-        if page_baseline is not None:
-            print("mutate: the unmutated page fails at %s; nothing to measure" % page_baseline)
-            return 1
+    if page_mutants and not os.path.isdir(os.path.join(args.web_build, "npm", "node_modules")):
+        print("mutate: the page's mutants need the web build in %s (cmake --workflow --preset web)" % args.web_build)
+        return 1
     counts = {"problems": 0, "killed": 0, "survived": 0, "equivalent": 0}
     lock = threading.Lock()
 
@@ -261,14 +254,43 @@ def main():
 
     queue_seconds = {}
 
-    def page_queue():
+    # The page's mutants run beside the others, in copies of their own,
+    # several at once: their tests mostly wait on the browser (a timeout, the
+    # next frame), while the others keep the cores busy building and testing.
+    def page_queues():
+        if not page_mutants:
+            return
         begun = time.monotonic()
+        sources = [os.path.join(args.workdir, "page-src-%d" % k) for k in range(1, max(1, args.page_workers) + 1)]
+        for page_source in sources:
+            copy_tracked(page_source)
+        baseline = page_test(sources[0], args.web_build, version)
+        if baseline is not None:
+            with lock:
+                print("mutate: the unmutated page fails at %s; its mutants were not planted" % baseline)
+                counts["problems"] += 1
+            return
+        pending = queue.Queue()
         for mutant in page_mutants:
-            judge(mutant, lambda: page_test(page_source, args.web_build, args.workdir, version, mutant["test"],
-                                            mutant["sections"]), page_source)
+            pending.put(mutant)
+
+        def work(page_source):
+            while True:
+                try:
+                    mutant = pending.get_nowait()
+                except queue.Empty:
+                    return
+                judge(mutant, lambda: page_test(page_source, args.web_build, version, mutant["test"],
+                                                mutant["sections"]), page_source)
+
+        workers = [threading.Thread(target=work, args=(page_source,)) for page_source in sources]
+        for worker in workers:
+            worker.start()
+        for worker in workers:
+            worker.join()
         queue_seconds["page"] = time.monotonic() - begun
 
-    beside = threading.Thread(target=page_queue)
+    beside = threading.Thread(target=page_queues)
     beside.start()
     begun = time.monotonic()
     for mutant in mutants:
