@@ -10,12 +10,12 @@ and built once in WORKDIR/build; every test must pass there first. Then, for
 each mutant, the one line is replaced, the build is brought up to date
 incrementally, CTest runs with a per-test timeout (the tests of the mutated
 source's program or module first, then the others) and stops at the first
-failure, and the file is restored. Each verdict gives the seconds it took. A mutant is killed when the build or a
-test fails.
+failure, and the file is restored. A mutant is killed when the build or a
+test fails. Each verdict gives the seconds it took.
 
 A mutant of the page (a file under web/) is planted the same way in a copy
-of the sources of its own, WORKDIR/page-src-K: the copy's tables of the page's logic
-(tests/page, under node --test) run first; then the page is built from that
+of the sources of its own, WORKDIR/page-src-K: the copy's tables of the
+page's logic (tests/page, under node --test) run first; then the page is built from that
 copy (web/build.mjs, with the programs and npm packages of the web build,
 which it does not change) and tested in Chromium by the copy's
 tests/browser/suite.mjs, which stops at its first failed check; the
@@ -25,9 +25,10 @@ others, so a mutant is still judged by every section, and one caught
 elsewhere is reported (NOTE), so that the line can be put right. A page mutant with a line
 `test: oskeys ENGINE` is a slip only the operating system's keyboard shows
 in that engine: it is tested instead by tests/browser/oskeys.mjs there,
-under xvfb-run (which the browser stage runs unmutated). The page's mutants run
-beside the others, as many at once as there are copies (--page-workers, 2). The run fails (exit 1) when a mutant survives that the table does
-not mark equivalent, or when a mutant's text is not found exactly once; a
+under xvfb-run (which the browser stage runs unmutated). The page's mutants
+run beside the others, as many at once as there are copies (--page-workers,
+2). The run fails (exit 1) when a mutant survives that the table does not
+mark equivalent, or when a mutant's text is not found exactly once; a
 mutant marked equivalent that is killed is reported, so the mark can go.
 """
 
@@ -125,8 +126,8 @@ def build_and_test(build, timeout, first=None):
 
 
 def page_test(source, web_build, version, test=None, sections=None):
-    """None when the page built from `source` (into `source`-out) passes its tables under node --test and its tests in
-    Chromium (or, with `test` "oskeys ENGINE", typing through the X server's keyboard in that
+    """None when the page built from `source` (into `source`-out) passes its tables under node --test
+    and its tests in Chromium (or, with `test` "oskeys ENGINE", typing through the X server's keyboard in that
     engine), else what failed. `sections` (a,b) are the browser sections to run first."""
     tables = run(["node", "--test", os.path.join(source, "tests", "page")], source, timeout=120)
     if tables.returncode != 0:
