@@ -35,9 +35,9 @@ const CASES = [
     stdout: ROOTSTEP.stdout, shows: ['1  2  0.001'] },
   { name: 'rootstep, Ctrl-U and the line typed again', program: 'rootstep',
     steps: ['9 9 9', '{ctrl+u}', '1 2 0.001', '{Return}'], stdout: ROOTSTEP.stdout, shows: ROOTSTEP.lines },
-  // A character that no key of the keyboard has: xdotool binds it to a
-  // spare key for a moment, a change of the keyboard map that Chromium
-  // reads too late under Xvfb, so only the other two engines type it.
+  // A character that no key of the keyboard has (see spareKeys). Chromium
+  // still drops it now and then (once in three runs), so only the other
+  // two engines type it.
   { name: 'quadpanel, a Unicode minus typed', program: 'quadpanel', steps: ['4', '{Return}', '\u22121 1', '{Return}'],
     engines: ['firefox', 'webkit'],
     stdout: '', status: '1', shows: ['4', '\u22121 1'],
@@ -47,11 +47,38 @@ const CASES = [
 
 const settings = options();
 const { found, check } = problems();
+const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Left to itself, xdotool types a character that no key has by binding it
+// to a spare key for a moment: a change of the keyboard map that an engine
+// may read only after the key has come, and then types the key's old
+// meaning or nothing (WebKit did, now and then). So each such
+// character of the cases gets a spare key of its own before the engine
+// starts, as a keyboard layout would give it, and xdotool finds it there.
+// Chromium drops a character that comes from a key it takes for a language
+// switch or for no known key (X key codes 93, 97 and 248 under Xvfb), so the
+// spare keys are ones that type characters where they are on a keyboard:
+// the Yen key (132), then keys for which no engine has a meaning of its own.
+const SPARE_KEYS = ['132', '149', '154', '120'];
+
+function spareKeys(texts) {
+  const unbound = execFileSync('xmodmap', ['-pke'], { encoding: 'utf8' }).split('\n')
+    .map((line) => line.match(/^keycode\s+(\d+)\s*=\s*$/)).filter(Boolean).map((m) => m[1]);
+  const free = SPARE_KEYS.filter((key) => unbound.includes(key));
+  const unusual = [...new Set([...texts.join('')].filter((ch) => ch.codePointAt(0) > 0x7e))];
+  if (unusual.length > free.length) {
+    throw new Error(`the keyboard has ${free.length} spare keys for ${unusual.length} characters`);
+  }
+  for (const [i, ch] of unusual.entries()) {
+    execFileSync('xmodmap', ['-e', `keycode ${free[i]} = U${ch.codePointAt(0).toString(16).toUpperCase()}`]);
+  }
+}
+
+spareKeys(CASES.filter((c) => !c.engines || c.engines.includes(settings.engine)).flatMap((c) => c.steps));
 const server = await serve(path.resolve(settings.site));
 const browser = await openBrowser(settings.engine, settings.modules, { headful: true });
 const page = await browser.page({ width: 1280, height: 800 });
-const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function typeOnKeyboard(steps) {
   // The browser's window has the X server's keyboard focus.

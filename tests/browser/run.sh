@@ -32,6 +32,7 @@ case $engine in
 esac
 if [ "$test" = oskeys.mjs ]; then
   command -v xdotool >/dev/null 2>&1 || lacks "xdotool (Debian's xdotool)"
+  command -v xmodmap >/dev/null 2>&1 || lacks "xmodmap (Debian's x11-xserver-utils)"
   [ "$engine" = webkit ] || command -v xvfb-run >/dev/null 2>&1 || lacks "xvfb-run (Debian's xvfb and xauth)"
 fi
 [ -f "$web/site/index.html" ] && [ -f "$web/numex-$version.html" ] ||
