@@ -81,11 +81,14 @@ const scratch = mkdtempSync(path.join(tmpdir(), 'numex-page-sizes-'));
 // The page's longest task and the browser's peak memory while `act` runs.
 async function measured(act) {
   await page.evaluate(() => {
-    const beat = { longest: 0, last: performance.now(), on: true };
+    const beat = { longest: 0, last: performance.now(), calm: performance.now(), on: true };
     window.numexBeat = beat;
     const tick = () => {
       const now = performance.now();
       beat.longest = Math.max(beat.longest, now - beat.last);
+      if (now - beat.last > 50) {
+        beat.calm = now; // the last time the page was held
+      }
       beat.last = now;
       if (beat.on) {
         setTimeout(tick, 0);
@@ -101,14 +104,28 @@ async function measured(act) {
   const started = Date.now();
   const result = await act();
   const seconds = (Date.now() - started) / 1000;
-  // The page gets back to its timers once more before the step counts as done.
-  await new Promise((resolve) => setTimeout(resolve, 300));
+  // The step is done when the page has kept to its timers for a second:
+  // the terminal's widget may still be drawing what the step wrote after
+  // the result is shown, and that work is the step's too.
+  const longest = await page.evaluate(() => new Promise((resolve) => {
+    const settled = () => {
+      const beat = window.numexBeat;
+      const now = performance.now();
+      if (now - beat.last > 50) { // a hold that the heartbeat has not yet seen end
+        beat.longest = Math.max(beat.longest, now - beat.last);
+        beat.calm = now;
+      }
+      if (now - beat.calm > 1000) {
+        beat.on = false;
+        resolve(beat.longest);
+      } else {
+        setTimeout(settled, 100);
+      }
+    };
+    setTimeout(settled, 0);
+  }));
   clearInterval(sampler);
   peak = Math.max(peak, browserMemory());
-  const longest = await page.evaluate(() => {
-    window.numexBeat.on = false;
-    return window.numexBeat.longest;
-  });
   return { seconds, longest, memory: peak - before, result };
 }
 

@@ -75,7 +75,8 @@ function spareKeys(texts) {
   }
 }
 
-spareKeys(CASES.filter((c) => !c.engines || c.engines.includes(settings.engine)).flatMap((c) => c.steps));
+const cases = CASES.filter((c) => !c.engines || c.engines.includes(settings.engine));
+spareKeys(cases.flatMap((c) => c.steps));
 const server = await serve(path.resolve(settings.site));
 const browser = await openBrowser(settings.engine, settings.modules, { headful: true });
 const page = await browser.page({ width: 1280, height: 800 });
@@ -95,10 +96,7 @@ async function typeOnKeyboard(steps) {
   }
 }
 
-for (const [index, c] of CASES.entries()) {
-  if (c.engines && !c.engines.includes(settings.engine)) {
-    continue;
-  }
+for (const [index, c] of cases.entries()) {
   await page.goto(`${server.origin}/index.html?os${index}#program=${c.program}`);
   await screenEndsWith(page, `$ ${c.program}`);
   await pause(300);
@@ -127,4 +125,4 @@ await page.close();
 await browser.close();
 await server.close();
 await finish(`typing through the X server's keyboard in ${version}`, found,
-  `${CASES.length} dialogues gave the native program's result`);
+  `${cases.length} dialogues gave the native program's result`);

@@ -532,6 +532,24 @@ async function pasteAtTerminal(page, text, after = '') {
   }
 }
 
+// From now on, the characters the page's script puts into the terminal's
+// text field are counted in window.numexFieldSet.
+const countFieldSets = (page) => page.evaluate(() => {
+  const field = document.querySelector('#terminal textarea');
+  const value = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value');
+  window.numexFieldSet = 0;
+  Object.defineProperty(field, 'value', {
+    configurable: true,
+    get() {
+      return value.get.call(this);
+    },
+    set(text) {
+      window.numexFieldSet += String(text).length;
+      value.set.call(this, text);
+    },
+  });
+});
+
 // The widest row of the terminal's screen, in characters.
 const widestRow = (page) => page.evaluate(() => Math.max(...[...document.querySelectorAll('#terminal .xterm-rows > div')]
   .map((row) => row.textContent.replace(/\u00a0/g, ' ').trimEnd().length)));
@@ -564,11 +582,15 @@ export async function largePastes(page, check, { base, engine }) {
       text: `1 2 0.001\n${`${' '.repeat(999)}\n`.repeat(1200 * size)}`,
       stdout: 'input x0 x1 epsi\nthe solution is 1.879385 \nthe steps used are 6 \n', ends: true },
     { name: 'one long line', program: 'rootstep', text: `1 2 0.001 ${'5 '.repeat(500000 * size)}\n`,
-      stdout: 'input x0 x1 epsi\nthe solution is 1.879385 \nthe steps used are 6 \n', wraps: true },
+      stdout: 'input x0 x1 epsi\nthe solution is 1.879385 \nthe steps used are 6 \n', wraps: true, fieldUnset: true },
+    { name: 'one long line without its end, then " 0.001" and Enter typed at once', program: 'rootstep',
+      text: `1 2 ${' '.repeat(1200000 * size)}`, after: ' 0.001',
+      stdout: 'input x0 x1 epsi\nthe solution is 1.879385 \nthe steps used are 6 \n' },
   ];
   for (const [index, c] of cases.entries()) {
     await page.goto(`${base}?paste-${index}#program=${c.program}`); // a fresh page, whatever the last link was
     await screenEndsWith(page, c.program === 'rootstep' ? 'input x0 x1 epsi' : 'please input matrix size n:');
+    await countFieldSets(page);
     await pasteAtTerminal(page, c.text, c.after);
     await waitForStatus(page, 60000);
     const got = await streams(page);
@@ -585,6 +607,14 @@ export async function largePastes(page, check, { base, engine }) {
       const now = (await screen(page)).replace(/\s+/g, '');
       check(now.endsWith(ended.replace(/\s+/g, '')) && (await streams(page)).status === '0', `${c.name}: the rest of the paste started another run: the screen ends ` +
         `${JSON.stringify((await screen(page)).slice(-200))}`);
+    }
+    if (c.fieldUnset) {
+      // Between a paste's pieces the line is the line discipline's alone:
+      // put into the text field after each piece, a line of megabytes cost
+      // the engine's editor the whole line every time (one line of 4 MB:
+      // 17 s and 1.2 GB in Chromium). A line the paste ends never goes there.
+      const set = await page.evaluate(() => window.numexFieldSet);
+      check(set < 1000, `${c.name}: ${set} characters were put into the terminal's text field while it was pasted`);
     }
     if (c.wraps) {
       const widest = await widestRow(page);

@@ -74,6 +74,7 @@ export class TerminalView {
     this.onIdleKey = onIdleKey;
     this.runs = 0; // runs begun
     this.queue = null; // what the keyboard did while a paste was being taken, in order (a promise)
+    this.pasting = false; // a paste's line is held by the line discipline until its last piece
     this.onInterrupt = onInterrupt;
     this.screen = new Screen(this.term, {
       frame: () => this.fit.proposeDimensions(),
@@ -129,6 +130,7 @@ export class TerminalView {
     own('keypress', none);
     own('keyup', none);
     own('compositionstart', () => {
+      this.pasted(); // an input method composes in the field as it shows the line
       this.composing = true;
     });
     own('compositionupdate', none);
@@ -185,18 +187,34 @@ export class TerminalView {
   // large one from the next task on, after the browser's own work for the
   // paste), so that a paste of megabytes does not hold the page; the pieces
   // after the first go to the run the first went to, and end with it.
+  // Between its pieces the line being edited is held by the line
+  // discipline alone: set into the field after every piece, a line of
+  // megabytes would cost the engine's editor the whole line each time.
   paste(text) {
     let run = null;
-    for (const [index, piece] of pastePieces(text, PASTE_PIECE).entries()) {
+    const pieces = pastePieces(text, PASTE_PIECE);
+    for (const [index, piece] of pieces.entries()) {
+      const last = index === pieces.length - 1;
       this.inTurn(() => {
         if (run !== null && (run !== this.runs || !this.running)) {
+          this.pasting = false;
           return;
         }
-        const { value, selectionStart, selectionEnd } = this.field;
-        this.fromField(value.slice(0, selectionStart) + piece + value.slice(selectionEnd),
-          selectionStart + piece.length);
+        const at = this.pasting ? this.discipline.caret : this.field.selectionStart;
+        const value = this.pasting ? this.discipline.line : this.field.value;
+        const end = this.pasting ? at : this.field.selectionEnd;
+        this.pasting = !last;
+        this.fromField(value.slice(0, at) + piece + value.slice(end), at + piece.length);
         run = this.runs;
       }, index > 0 || text.length > PASTE_PIECE);
+    }
+  }
+
+  // The field again holds the line being edited, as after a paste's last piece.
+  pasted() {
+    if (this.pasting) {
+      this.pasting = false;
+      this.syncField();
     }
   }
 
@@ -382,6 +400,10 @@ export class TerminalView {
   // The field holds the line being edited, with the caret where the line has it.
   syncField() {
     if (this.composing || !this.running) {
+      return;
+    }
+    if (this.pasting) {
+      this.discipline.synced(); // the field is set once, after the paste's last piece
       return;
     }
     this.setField(this.discipline.line, this.discipline.caret);
