@@ -615,6 +615,13 @@ export async function largePastes(page, check, { base, engine }) {
       // 17 s and 1.2 GB in Chromium). A line the paste ends never goes there.
       const set = await page.evaluate(() => window.numexFieldSet);
       check(set < 1000, `${c.name}: ${set} characters were put into the terminal's text field while it was pasted`);
+      // The widget's own live region (silent: the page announces output
+      // itself) once took a copy of the line, set again at every frame,
+      // once the widget had drawn it.
+      await screenEndsWith(page, '[exit status 0; press Enter to run again]', 60000);
+      const copied = await page.evaluate(() => Object.getOwnPropertyDescriptor(Node.prototype, 'textContent').get
+        .call(document.querySelector('#terminal .live-region')).length);
+      check(copied < 1000, `${c.name}: the terminal's widget holds ${copied} characters in its live region`);
     }
     if (c.wraps) {
       const widest = await widestRow(page);

@@ -173,8 +173,17 @@ export class TerminalView {
       this.paste(text);
     });
     own('drop', none);
-    // The widget's own live region would be cleared only by keys it sees.
-    this.element.querySelector('.live-region')?.removeAttribute('aria-live');
+    // The widget's own live region would be cleared only by keys it sees,
+    // and it never sees one: the page announces output itself (below), and
+    // the widget's region stays silent and empty. Left to itself, the
+    // widget would add to it all that is written until 21 lines have been:
+    // a line of megabytes with no line end would become a text of megabytes
+    // there, set again at every frame (in Firefox, seconds a frame).
+    const region = this.element.querySelector('.live-region');
+    if (region) {
+      region.removeAttribute('aria-live');
+      Object.defineProperty(region, 'textContent', { configurable: true, get: () => '', set: () => {} });
+    }
     this.announcer = document.createElement('div');
     this.announcer.className = 'visually-hidden';
     this.announcer.setAttribute('aria-live', 'polite');
