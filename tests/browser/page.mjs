@@ -617,8 +617,10 @@ export async function largePastes(page, check, { base, engine }) {
       check(set < 1000, `${c.name}: ${set} characters were put into the terminal's text field while it was pasted`);
       // The widget's own live region (silent: the page announces output
       // itself) once took a copy of the line, set again at every frame,
-      // once the widget had drawn it.
+      // once the widget had drawn it and its accessibility rows (at most a
+      // second later) had caught up.
       await screenEndsWith(page, '[exit status 0; press Enter to run again]', 60000);
+      await new Promise((resolve) => setTimeout(resolve, 2500));
       const copied = await page.evaluate(() => Object.getOwnPropertyDescriptor(Node.prototype, 'textContent').get
         .call(document.querySelector('#terminal .live-region')).length);
       check(copied < 1000, `${c.name}: the terminal's widget holds ${copied} characters in its live region`);
