@@ -36,8 +36,8 @@ const CASES = [
   { name: 'rootstep, Ctrl-U and the line typed again', program: 'rootstep',
     steps: ['9 9 9', '{ctrl+u}', '1 2 0.001', '{Return}'], stdout: ROOTSTEP.stdout, shows: ROOTSTEP.lines },
   // A character that no key of the keyboard has (see spareKeys). Chromium
-  // still drops it now and then (once in three runs), so only the other
-  // two engines type it.
+  // still drops it now and then (in 2 of 7 runs), so only the other two
+  // engines type it.
   { name: 'quadpanel, a Unicode minus typed', program: 'quadpanel', steps: ['4', '{Return}', '\u22121 1', '{Return}'],
     engines: ['firefox', 'webkit'],
     stdout: '', status: '1', shows: ['4', '\u22121 1'],

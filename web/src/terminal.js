@@ -209,9 +209,9 @@ export class TerminalView {
           this.pasting = false;
           return;
         }
-        const at = this.pasting ? this.discipline.caret : this.field.selectionStart;
-        const value = this.pasting ? this.discipline.line : this.field.value;
-        const end = this.pasting ? at : this.field.selectionEnd;
+        const { line, caret } = this.discipline;
+        const [value, at, end] = this.pasting ? [line, caret, caret]
+          : [this.field.value, this.field.selectionStart, this.field.selectionEnd];
         this.pasting = !last;
         this.fromField(value.slice(0, at) + piece + value.slice(end), at + piece.length);
         run = this.runs;
