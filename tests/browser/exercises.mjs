@@ -200,5 +200,37 @@ export async function exerciseSets(page, check, { base, settings, oneFile }) {
   const made = await make(page);
   check(JSON.stringify(made.problems) === JSON.stringify(['The order n must be one of 2, 3, 4, 5, 6.']),
     `exercises, n = 9: ${JSON.stringify(made)}`);
+  await bookmark(page, check, base);
   return count;
+}
+
+// A teacher's bookmark, index.html#exercises, at a phone's width: the section
+// opens with its form, and what is below it does not jump down on the way
+// (where the engine measures layout shifts: Chromium). Opening it only once
+// the terminal was set up moved the page's second column by 0.53 of the
+// screen.
+async function bookmark(page, check, base) {
+  await page.viewport({ width: 412, height: 823 });
+  await page.goto('about:blank');
+  await open(page, `${base}#exercises`);
+  await page.waitFor(() => document.getElementById('set-make') !== null, null, 20000);
+  await page.waitFor(() => document.querySelector('#terminal .xterm-rows') !== null, null, 20000);
+  const seen = await page.evaluate(() => new Promise((resolve) => {
+    const open = document.getElementById('exercises').open;
+    if (!PerformanceObserver.supportedEntryTypes.includes('layout-shift')) {
+      resolve({ open, shift: null });
+      return;
+    }
+    // The entries so far, buffered, come in the observer's first call.
+    new PerformanceObserver((list, observer) => {
+      observer.disconnect();
+      const shift = list.getEntries().filter((e) => !e.hadRecentInput).reduce((sum, e) => sum + e.value, 0);
+      resolve({ open, shift });
+    }).observe({ type: 'layout-shift', buffered: true });
+    setTimeout(() => resolve({ open, shift: 0 }), 1000); // no shift at all
+  }));
+  await page.viewport({ width: 1280, height: 800 });
+  check(seen.open, 'exercises: index.html#exercises did not open the section');
+  check(seen.shift === null || seen.shift < 0.05,
+    `exercises: opened at index.html#exercises, the page's layout shifted by ${seen.shift?.toFixed(3)}`);
 }

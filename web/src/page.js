@@ -580,20 +580,8 @@ function wire() {
   page.toPlot.addEventListener('click', () => page.iteration.scrollIntoView({ block: 'start' }));
   $('run').addEventListener('click', () => runWhole());
   $('check-run').addEventListener('click', runCheck);
-  // The teachers' section's code (and its QR encoder) loads when it is
-  // first opened, or now if it was opened before the page was ready.
-  let teacher = null;
-  const forTeachers = () => {
-    if (page.exercises.open && teacher === null) {
-      teacher = import('./teacher.js').then(({ mount }) => mount({ run, base: () => location.href, wholeInput, makeLink }))
-        .catch((error) => {
-          teacher = null;
-          $('exercises-body').textContent = `The section could not be loaded. ${OFFLINE_ADVICE} (${error.message})`;
-        });
-    }
-  };
   page.exercises.addEventListener('toggle', forTeachers);
-  forTeachers();
+  forTeachers(); // in case it was opened before the page was ready
   $('help').addEventListener('click', () => runOption('--help'));
   $('version').addEventListener('click', () => runOption('--version'));
   $('manual').addEventListener('click', showManual);
@@ -621,14 +609,32 @@ function wire() {
   });
 }
 
-// A teacher's bookmark of the page's section for them (index.html#exercises) opens it.
+// The teachers' section's code (and its QR encoder) loads when the section
+// is first opened; it needs nothing of the terminal's.
+let teacher = null;
+function forTeachers() {
+  if (page.exercises.open && teacher === null) {
+    teacher = import('./teacher.js').then(({ mount }) => mount({ run, base: () => location.href, wholeInput, makeLink }))
+      .catch((error) => {
+        teacher = null;
+        $('exercises-body').textContent = `The section could not be loaded. ${OFFLINE_ADVICE} (${error.message})`;
+      });
+  }
+}
+
+// A teacher's bookmark of the page's section for them (index.html#exercises)
+// opens it, and its code starts loading.
 function openForTeachers() {
   if (location.hash === '#exercises') {
     page.exercises.open = true;
+    forTeachers();
   }
 }
 
 async function start() {
+  // Opened at its bookmark, the teachers' section loads beside the
+  // terminal's setting up, not after it.
+  openForTeachers();
   terminal = await TerminalView.create($('terminal'), {
     // Keys typed when nothing runs start the program again and go to it;
     // Enter alone just starts it.
@@ -646,7 +652,6 @@ async function start() {
   });
   wire();
   setProgram(program());
-  openForTeachers();
   if (!followLink(true)) {
     runAtTerminal();
   }
