@@ -48,9 +48,13 @@ export class TerminalView {
   // `onIdleKey(data)` gets what is typed when no program runs (Enter among
   // it); `onInterrupt` is called when Ctrl-C stops a run.
   static async create(element, handlers) {
+    // Setting up the terminal is a few tasks, none of them long, so that a
+    // phone's page answers while it comes up.
+    await nextTask();
     const view = new TerminalView(element, handlers);
-    await nextTask(); // setting up the terminal does not hold the page in one long task
+    await nextTask();
     view.term.open(element);
+    await nextTask();
     view.takeKeyboard();
     await nextTask();
     view.screen.fit();
