@@ -65,11 +65,15 @@ const site = path.join(settings.out, 'site');
 const oneFileName = `numex-${settings.version}.html`;
 const read = (file) => readFileSync(file, 'utf8');
 
-// In a frame of another page, the page's compact layout (html.framed) is
-// set by this one classic script in the head of both pages, before anything
-// is drawn, so that nothing moves when the page's own script starts.
-const FRAME_CHECK = "try { if (self !== top) document.documentElement.classList.add('framed'); } " +
-  "catch { document.documentElement.classList.add('framed'); }";
+// This one classic script in the head of both pages runs before anything is
+// drawn, so that nothing moves when the page's own script starts: in a
+// frame of another page it sets the page's compact layout (html.framed);
+// opened at the teachers' section (index.html#exercises), it has the
+// section keep its form's room (html.opening-exercises) until the page's
+// script has opened it and its form has come.
+const HEAD_SCRIPT = "{ const root = document.documentElement; " +
+  "try { if (self !== top) root.classList.add('framed'); } catch { root.classList.add('framed'); } " +
+  "if (location.hash === '#exercises') root.classList.add('opening-exercises'); }";
 
 // The site's page starts its script only once it has painted its text, so
 // that a slow connection shows the page before it downloads the terminal and
@@ -134,7 +138,7 @@ function boot(oneFile) {
 }
 const SITE_BOOT = `(${boot})(${JSON.stringify(oneFileName)});`;
 const sha256 = (text) => `'sha256-${createHash('sha256').update(text).digest('base64')}'`;
-const SITE_POLICY = `default-src 'none'; script-src 'self' ${sha256(FRAME_CHECK)} ${sha256(SITE_BOOT)} 'wasm-unsafe-eval'; ` +
+const SITE_POLICY = `default-src 'none'; script-src 'self' ${sha256(HEAD_SCRIPT)} ${sha256(SITE_BOOT)} 'wasm-unsafe-eval'; ` +
   "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; connect-src 'self'; base-uri 'none'; " +
   "form-action 'none'";
 
@@ -274,10 +278,10 @@ async function buildOneFile() {
       throw new Error(`the one-file page's ${what} holds ${text.match(closing)[0]}, which would end it early`);
     }
   }
-  const policy = `default-src 'none'; script-src ${sha256(FRAME_CHECK)} ${sha256(code)} 'wasm-unsafe-eval'; ` +
+  const policy = `default-src 'none'; script-src ${sha256(HEAD_SCRIPT)} ${sha256(code)} 'wasm-unsafe-eval'; ` +
     "style-src 'unsafe-inline'; " +
     "img-src data: blob:; base-uri 'none'; form-action 'none'";
-  const html = page(policy, `<script>${FRAME_CHECK}</script>\n<style>${css}</style>`,
+  const html = page(policy, `<script>${HEAD_SCRIPT}</script>\n<style>${css}</style>`,
     'This is the one-file page: it works opened from disk, offline. Manual pages: the link beside the arguments.',
     `<script type="module">${code}</script>\n<!--\nThe libraries in this page, and their licences:\n\n` +
     `${licences().replaceAll('--', '- -')}\n-->`);
@@ -307,7 +311,7 @@ mkdirSync(path.join(site, 'programs'), { recursive: true });
 const scripts = await buildSite();
 const manualLinks = PROGRAMS.map((p) => `<a href="man/${p}.html">${p}</a>`).join(', ');
 writeFileSync(path.join(site, 'index.html'), page(SITE_POLICY,
-  `<script>${FRAME_CHECK}</script>\n<link rel="stylesheet" href="numex.css">\n<script type="module">${SITE_BOOT}</script>`,
+  `<script>${HEAD_SCRIPT}</script>\n<link rel="stylesheet" href="numex.css">\n<script type="module">${SITE_BOOT}</script>`,
   `Manual pages: ${manualLinks}. <a href="${oneFileName}" download>The whole page as one file</a> ` +
   `(${oneFileName}), which works opened from disk, offline.`, ''));
 for (const program of PROGRAMS) {

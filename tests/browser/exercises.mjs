@@ -206,9 +206,9 @@ export async function exerciseSets(page, check, { base, settings, oneFile }) {
 
 // A teacher's bookmark, index.html#exercises, at a phone's width: the section
 // opens with its form, and what is below it does not jump down on the way
-// (where the engine measures layout shifts: Chromium). Opening it only once
-// the terminal was set up moved the page's second column by 0.53 of the
-// screen.
+// (where the engine measures layout shifts: Chromium). Opening it once the
+// terminal was set up, and drawing the form when its code came, moved the
+// page's second column by 0.53 of the screen.
 async function bookmark(page, check, base) {
   await page.viewport({ width: 412, height: 823 });
   await page.goto('about:blank');
@@ -217,20 +217,23 @@ async function bookmark(page, check, base) {
   await page.waitFor(() => document.querySelector('#terminal .xterm-rows') !== null, null, 20000);
   const seen = await page.evaluate(() => new Promise((resolve) => {
     const open = document.getElementById('exercises').open;
+    const kept = document.documentElement.classList.contains('opening-exercises');
     if (!PerformanceObserver.supportedEntryTypes.includes('layout-shift')) {
-      resolve({ open, shift: null });
+      resolve({ open, kept, shift: null });
       return;
     }
     // The entries so far, buffered, come in the observer's first call.
     new PerformanceObserver((list, observer) => {
       observer.disconnect();
       const shift = list.getEntries().filter((e) => !e.hadRecentInput).reduce((sum, e) => sum + e.value, 0);
-      resolve({ open, shift });
+      resolve({ open, kept, shift });
     }).observe({ type: 'layout-shift', buffered: true });
-    setTimeout(() => resolve({ open, shift: 0 }), 1000); // no shift at all
+    setTimeout(() => resolve({ open, kept, shift: 0 }), 1000); // no shift at all
   }));
   await page.viewport({ width: 1280, height: 800 });
   check(seen.open, 'exercises: index.html#exercises did not open the section');
+  // Else a teacher who closes the section keeps an empty room under its title.
+  check(!seen.kept, 'exercises: the room kept for the form stays after the form came');
   check(seen.shift === null || seen.shift < 0.05,
     `exercises: opened at index.html#exercises, the page's layout shifted by ${seen.shift?.toFixed(3)}`);
 }

@@ -618,6 +618,10 @@ function forTeachers() {
       .catch((error) => {
         teacher = null;
         $('exercises-body').textContent = `The section could not be loaded. ${OFFLINE_ADVICE} (${error.message})`;
+      })
+      .finally(() => {
+        // The room kept for the form, opened at its bookmark, is the form's own now.
+        document.documentElement.classList.remove('opening-exercises');
       });
   }
 }
