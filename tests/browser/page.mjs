@@ -233,6 +233,17 @@ export async function loadFailures(page, check, { server, base }) {
   check(plot.startsWith('The plot could not be drawn: the plot library could not be loaded') &&
     plot.includes('Reload the page'), `a plot library that cannot be loaded: the plot says ${JSON.stringify(plot)}`);
   server.refuse(null);
+  // The teachers' section's code: the section says so, under what it is for.
+  server.refuse(/^chunks\/teacher-/);
+  await page.evaluate(() => {
+    document.getElementById('exercises').open = true;
+  });
+  await page.waitFor(() => !document.getElementById('exercises-failure').hidden, null, 10000).catch(() => {});
+  const failed = await text(page, 'exercises-failure');
+  check(failed.startsWith('The section could not be loaded.') && failed.includes('Reload the page') &&
+    await page.evaluate(() => document.querySelector('#exercises-body .hint')?.textContent.startsWith('For a teacher')),
+  `a teachers' section that cannot be loaded says ${JSON.stringify(failed)}`);
+  server.refuse(null);
 }
 
 // The examples, one after another and across a change of program: each

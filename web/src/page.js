@@ -614,10 +614,12 @@ function wire() {
 let teacher = null;
 function forTeachers() {
   if (page.exercises.open && teacher === null) {
+    $('exercises-failure').hidden = true;
     teacher = import('./teacher.js').then(({ mount }) => mount({ run, base: () => location.href, wholeInput, makeLink }))
       .catch((error) => {
-        teacher = null;
-        $('exercises-body').textContent = `The section could not be loaded. ${OFFLINE_ADVICE} (${error.message})`;
+        teacher = null; // opened again, it is tried again (an engine may keep the failure: the advice is to reload)
+        $('exercises-failure').textContent = `The section could not be loaded. ${OFFLINE_ADVICE} (${error.message})`;
+        $('exercises-failure').hidden = false;
       })
       .finally(() => {
         // The room kept for the form, opened at its bookmark, is the form's own now.

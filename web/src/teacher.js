@@ -14,10 +14,9 @@ const $ = (id) => document.getElementById(id);
 
 // The section's form, and its styles (the screen's and the print's): both
 // come with its code, so that a visit that never opens it loads neither.
+// The page has the paragraph that says what the section is for, shown
+// while the form is on its way.
 const FORM = `
-<p class="hint">For a teacher: a variant of an exercise for each student, with the key their run will print.
-  The same set name and ID always give the same numbers, on any computer. Everything is made in this page;
-  nothing is sent anywhere.</p>
 <div class="form">
   <label for="set-name">Name of the set</label>
   <input id="set-name" type="text" autocomplete="off" spellcheck="false" value="Exercise set 1">
@@ -255,7 +254,7 @@ export function mount({ run, base, wholeInput, makeLink }) {
   const style = document.createElement('style');
   style.textContent = STYLE;
   document.head.append(style);
-  $('exercises-body').innerHTML = FORM; // this module's own markup: nothing typed is in it
+  $('exercises-body').insertAdjacentHTML('beforeend', FORM); // this module's own markup: nothing typed is in it
   const form = fields();
   const showSettings = () => {
     for (const set of document.querySelectorAll('#exercises fieldset[data-program]')) {
