@@ -10,6 +10,7 @@ import { createReadStream, existsSync, mkdirSync, readFileSync, readdirSync, sta
 import { createServer } from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { createGzip } from 'node:zlib';
 
 export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const PROGRAMS = ['eigpair', 'quadpanel', 'rootstep'];
@@ -44,8 +45,9 @@ const TYPES = {
 // missing(pattern), close() }. While `refuse` holds a pattern, a request for
 // a path that matches it is cut off without an answer, as when the
 // connection to the site is lost; while `missing` does, it is answered 404
-// Not Found, as by a site that lacks the file.
-export function serve(site) {
+// Not Found, as by a site that lacks the file. With `compress`, the files
+// go gzipped to a browser that accepts it, as a static host sends them.
+export function serve(site, { compress = false } = {}) {
   let refused = null;
   let lacking = null;
   const server = createServer((request, response) => {
@@ -60,7 +62,13 @@ export function serve(site) {
       response.end('not found');
       return;
     }
-    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream' });
+    const type = TYPES[path.extname(file)] ?? 'application/octet-stream';
+    if (compress && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
+      response.writeHead(200, { 'Content-Type': type, 'Content-Encoding': 'gzip', Vary: 'Accept-Encoding' });
+      createReadStream(file).pipe(createGzip()).pipe(response);
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': type });
     createReadStream(file).pipe(response);
   });
   return new Promise((resolve) => {

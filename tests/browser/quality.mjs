@@ -22,7 +22,9 @@ import { options, serve, problems, finish } from './harness.mjs';
 
 const settings = options();
 const { found, check } = problems();
-const server = await serve(path.resolve(settings.site));
+// Served gzipped, as any static host serves the site: Lighthouse's timings
+// follow the bytes that cross its simulated phone network.
+const server = await serve(path.resolve(settings.site), { compress: true });
 const base = `${server.origin}/index.html`;
 const require = createRequire(path.resolve(settings.modules, 'x.js'));
 const FLAGS = ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
