@@ -75,6 +75,12 @@ const HEAD_SCRIPT = "{ const root = document.documentElement; " +
   "try { if (self !== top) root.classList.add('framed'); } catch { root.classList.add('framed'); } " +
   "if (location.hash === '#exercises') root.classList.add('opening-exercises'); }";
 
+// And this one, right after the teachers' section in both pages, opens the
+// section at its bookmark as the section is read, so that the first paint
+// shows it open, with what it is for, not a moment later when the page's
+// own script has come.
+const SECTION_SCRIPT = "if (location.hash === '#exercises') document.getElementById('exercises').open = true;";
+
 // The site's page starts its script only once it has painted its text, so
 // that a slow connection shows the page before it downloads the terminal and
 // the programs (or after 1.5 s, should the browser not say when it painted).
@@ -138,7 +144,8 @@ function boot(oneFile) {
 }
 const SITE_BOOT = `(${boot})(${JSON.stringify(oneFileName)});`;
 const sha256 = (text) => `'sha256-${createHash('sha256').update(text).digest('base64')}'`;
-const SITE_POLICY = `default-src 'none'; script-src 'self' ${sha256(HEAD_SCRIPT)} ${sha256(SITE_BOOT)} 'wasm-unsafe-eval'; ` +
+const SITE_POLICY = `default-src 'none'; script-src 'self' ${sha256(HEAD_SCRIPT)} ${sha256(SECTION_SCRIPT)} ${sha256(SITE_BOOT)} ` +
+  "'wasm-unsafe-eval'; " +
   "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; connect-src 'self'; base-uri 'none'; " +
   "form-action 'none'";
 
@@ -256,6 +263,7 @@ function page(policy, head, footer, bodyEnd) {
     .replaceAll('@PROJECT_VERSION@', () => settings.version)
     .replace('@CONTENT_SECURITY_POLICY@', () => policy)
     .replace('@HEAD@', () => head)
+    .replace('@SECTION_SCRIPT@', () => `<script>${SECTION_SCRIPT}</script>`)
     .replace('@FOOTER@', () => footer)
     .replace('@BODY_END@', () => bodyEnd);
 }
@@ -278,7 +286,8 @@ async function buildOneFile() {
       throw new Error(`the one-file page's ${what} holds ${text.match(closing)[0]}, which would end it early`);
     }
   }
-  const policy = `default-src 'none'; script-src ${sha256(HEAD_SCRIPT)} ${sha256(code)} 'wasm-unsafe-eval'; ` +
+  const policy = `default-src 'none'; script-src ${sha256(HEAD_SCRIPT)} ${sha256(SECTION_SCRIPT)} ${sha256(code)} ` +
+    "'wasm-unsafe-eval'; " +
     "style-src 'unsafe-inline'; " +
     "img-src data: blob:; base-uri 'none'; form-action 'none'";
   const html = page(policy, `<script>${HEAD_SCRIPT}</script>\n<style>${css}</style>`,

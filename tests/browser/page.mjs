@@ -244,6 +244,16 @@ export async function loadFailures(page, check, { server, base }) {
     await page.evaluate(() => document.querySelector('#exercises-body .hint')?.textContent.startsWith('For a teacher')),
   `a teachers' section that cannot be loaded says ${JSON.stringify(failed)}`);
   server.refuse(null);
+  // At its bookmark the section is open as the page is read, before the
+  // page's script has come: the first paint shows it, even with the script
+  // held back.
+  server.refuse(/^numex\.js$/);
+  await page.goto('about:blank');
+  await page.goto(`${base}#exercises`);
+  await page.waitFor(() => document.readyState === 'complete', null, 10000).catch(() => {});
+  const early = await page.evaluate(() => document.getElementById('exercises').open);
+  server.refuse(null);
+  check(early, 'index.html#exercises opens the teachers\' section only once the page\'s script has come');
 }
 
 // The examples, one after another and across a change of program: each
