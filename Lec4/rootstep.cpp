@@ -14,18 +14,43 @@
 // here; only the printed solution is widened to double.
 #include "rootstep.h"
 
+#include "bound.h"
 #include "check.h"
 #include "console_io.h"
 
 #include <cmath>
 
+namespace {
+
+// The cubic and the correction are written once for any number type: float
+// for the run, and numex::Bounded for the rounding bounds that a check of a
+// student's trace wants (bound.h), which follow the same operations.
+template <typename Real>
+Real cubic(Real x)
+{
+    Real p = x * x;
+    p = p * x;
+    Real q = 3.0f * x;
+    Real r = p - q;
+    return r - 1.0f;
+}
+
+// The product comes before the quotient.
+template <typename Real>
+Real correction(Real x0, Real x1, Real y0, Real y1)
+{
+    Real d = x0 - x1;
+    d = d * y0;
+    Real e = y0 - y1;
+    Real delta = d / e;
+    return delta;
+}
+
+} // namespace
+
 float func(float x)
 {
-    float p = x * x;
-    p = p * x;
-    float q = 3.0f * x;
-    float r = p - q;
-    return r - 1.0f;
+    return cubic(x);
 }
 
 float ffd(const float x[2], float* fx0)
@@ -37,12 +62,7 @@ float ffd(const float x[2], float* fx0)
         *fx0 = y[0]; // for the trace: the value this step used
     }
     y[1] = func(x[1]);
-    // The product comes before the quotient.
-    float d = x[0] - x[1];
-    d = d * y[0];
-    float e = y[0] - y[1];
-    float delta = d / e;
-    return delta;
+    return correction(x[0], x[1], y[0], y[1]);
 }
 
 #ifndef NUMEX_LIBRARY_ONLY
@@ -74,6 +94,26 @@ constexpr const char* kHelp =
 constexpr const char* kTraceColumns[] = {"step", "iterate", "f(iterate)", "correction", "next iterate"};
 constexpr numex::TraceLayout kTraceLayout = {kTraceColumns, sizeof kTraceColumns / sizeof kTraceColumns[0], true};
 
+// The rounding bounds of a traced step's values, for the check of a
+// student's trace. The row's own values, and x1, the row before's iterate,
+// are exact there (the check compares them first); f(x1) is worked out again
+// with its bound, as the first row's is not shown. The correction is
+// bounded in both of its usual forms, ((x0 - x1) f0) / (f0 - f1) and
+// x0 - (x1 f0 - x0 f1) / (f0 - f1): a student's step written in the other
+// is the same step rounded otherwise.
+void trace_step_bounds(float x0, float x1, float delta)
+{
+    using numex::Bounded;
+    Bounded f0 = cubic(Bounded(x0));
+    Bounded f1 = cubic(Bounded(x1));
+    Bounded y0(f0.value);
+    Bounded as_written = correction(Bounded(x0), Bounded(x1), y0, f1);
+    Bounded as_next = Bounded(x0) - (Bounded(x1) * y0 - Bounded(x0) * f1) / (y0 - f1);
+    Bounded next = Bounded(x0) - Bounded(delta);
+    double bounds[] = {0.0, 0.0, f0.error, std::fmax(as_written.error, as_next.error), next.error};
+    numex::trace_bounds(bounds, 5);
+}
+
 // The whole dialogue; main adds the check that the output arrived.
 int run(bool trace)
 {
@@ -95,6 +135,7 @@ int run(bool trace)
     // False for a NaN delta or epsi, so a NaN correction always ends the loop.
     while (std::fabs(delta) > epsi) {
         float fx0 = 0.0f;
+        float x1 = x[1];
         delta = ffd(x, trace ? &fx0 : nullptr);
         x[1] = x[0];
         x[0] = x[0] - delta;
@@ -102,6 +143,7 @@ int run(bool trace)
         if (trace) {
             numex::trace("%7d %16.9g %16.9g %16.9g %16.9g\n", step, printable(x[1]), printable(fx0),
                          printable(delta), printable(x[0]));
+            trace_step_bounds(x[1], x1, delta);
         }
     }
     numex::print("the solution is %f \n", printable(static_cast<double>(x[0])));

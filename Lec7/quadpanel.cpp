@@ -14,18 +14,32 @@
 // [-1, 1]). For any other interval the same formula is applied unchanged.
 #include "quadpanel.h"
 
+#include "bound.h"
 #include "check.h"
 #include "console_io.h"
 
 #include <cmath>
 #include <cstdlib>
 
-double panel_centre(double a, double b, double m, int k)
+namespace {
+
+// The centre is written once for any number type: double for the run, and
+// numex::Bounded for the rounding bounds that a check of a student's trace
+// wants (bound.h), which follow the same operations.
+template <typename Real>
+Real centre_of(Real a, Real b, Real m, int k)
 {
     // The offset 1/m is formed on its own and added last: adding it to a
     // first, or folding it into (2k + 1)/m, gives other last bits
     // (0.2 + 0.1 = 0.30000000000000004 for the second centre of m = 10 on [0, 2]).
     return (a + ((b - a) * static_cast<double>(k)) / m) + 1.0 / m;
+}
+
+} // namespace
+
+double panel_centre(double a, double b, double m, int k)
+{
+    return centre_of(a, b, m, k);
 }
 
 double* Infunc(const double* x, int m, double trans)
@@ -116,12 +130,92 @@ struct RunArrays {
     }
 };
 
+// The integrand at a node t, as Infunc evaluates it, with its rounding bound.
+numex::Bounded integrand_bound(numex::Bounded t)
+{
+    return numex::Bounded(4.0) / (t * t + 1.0);
+}
+
+// The rounding bounds of what a traced run shows, for the check of a
+// student's trace: each row's values (the centre from a, b and m, which are
+// exact; a node from its row's centre; a value of f from its row's node)
+// and the named values of the comment lines around the rows (the node
+// sums from every panel's centre and node, each with its bound).
+class TraceBounds {
+public:
+    using Bounded = numex::Bounded;
+
+    TraceBounds(double m, double a, double b) : m_(m), a_(a), b_(b), trans_(Bounded(1.0) / (Bounded(kSqrt3) * m)) {}
+
+    void header() const
+    {
+        double bounds[] = {0.0, 0.0, (Bounded(1.0) / m_).error, trans_.error};
+        numex::trace_bounds(bounds, 4);
+    }
+
+    void row(int k, double centre) const
+    {
+        Bounded x(centre);
+        double bounds[] = {0.0, centre_of(Bounded(a_), Bounded(b_), Bounded(m_), k).error, (x + trans_).error,
+                           (x + (-trans_)).error, integrand_bound(centre + trans_.value).error,
+                           integrand_bound(centre + (-trans_.value)).error};
+        numex::trace_bounds(bounds, 6);
+    }
+
+    // The bounds of S1 and S2, of their sum, of the exact value and of the difference.
+    struct Sums {
+        double sides[2] = {0.0, 0.0};
+        double integral = 0.0;
+        double exact = 0.0;
+        double difference = 0.0;
+    };
+
+    Sums sums(int count) const
+    {
+        Bounded S1 = side_sum(count, trans_) / m_;
+        Bounded S2 = side_sum(count, -trans_) / m_;
+        Bounded integral = S1 + S2;
+        // The arctangents come from the C library, rounded once each.
+        Bounded exact = 4.0 * (Bounded(std::atan(b_), std::fabs(std::atan(b_))) -
+                               Bounded(std::atan(a_), std::fabs(std::atan(a_))));
+        Bounded difference = integral - exact;
+        Sums bounds;
+        bounds.sides[0] = S1.error;
+        bounds.sides[1] = S2.error;
+        bounds.integral = integral.error;
+        bounds.exact = exact.error;
+        bounds.difference = difference.error;
+        return bounds;
+    }
+
+private:
+    // f at every centre shifted by `shift`, added from 0.0 in index order, as sum adds them.
+    Bounded side_sum(int count, Bounded shift) const
+    {
+        Bounded s = 0.0;
+        for (int k = 0; k < count; k++) {
+            s = s + integrand_bound(centre_of(Bounded(a_), Bounded(b_), Bounded(m_), k) + shift);
+        }
+        return s;
+    }
+
+    double m_;
+    double a_;
+    double b_;
+    Bounded trans_;
+};
+
 // The panels as the run computed them, on standard error.
 void trace_panels(const RunArrays& arrays, int count, double m, double a, double b, double trans, double S1,
                   double S2, double integral)
 {
+    TraceBounds bounds(m, a, b);
+    bool bounded = numex::keeping_bounds();
     numex::trace("# m = %.17g, panels = %d, half-width 1/m = %.17g, node offset 1/(sqrt(3) m) = %.17g\n",
                  printable(m), count, printable(1.0 / m), printable(trans));
+    if (bounded) {
+        bounds.header();
+    }
     numex::trace("#  panel                  centre          node centre+d          node centre-d"
                          "            f(centre+d)            f(centre-d)\n");
     for (int k = 0; k < count; k++) {
@@ -132,12 +226,20 @@ void trace_panels(const RunArrays& arrays, int count, double m, double a, double
         numex::trace("%8d %23.17g %23.17g %23.17g %23.17g %23.17g\n", k, printable(arrays.x[k]),
                      printable(arrays.x[k] + trans), printable(arrays.x[k] + (-trans)), printable(arrays.plus[k]),
                      printable(arrays.minus[k]));
+        if (bounded) {
+            bounds.row(k, arrays.x[k]);
+        }
     }
     double exact = 4.0 * (std::atan(b) - std::atan(a));
+    TraceBounds::Sums sums = bounded ? bounds.sums(count) : TraceBounds::Sums();
     numex::trace("# S1 = %.17g, S2 = %.17g (each node sum divided by m)\n", printable(S1), printable(S2));
+    numex::trace_bounds(sums.sides, 2);
     numex::trace("# sum S1 + S2 = %.17g\n", printable(integral));
+    numex::trace_bounds(&sums.integral, 1);
     numex::trace("# exact 4 (atan b - atan a) = %.17g\n", printable(exact));
+    numex::trace_bounds(&sums.exact, 1);
     numex::trace("# difference sum - exact = %.17g\n", printable(integral - exact));
+    numex::trace_bounds(&sums.difference, 1);
 }
 
 // The whole run; main adds the check that the output arrived.

@@ -25,6 +25,7 @@
 // own in the order written here: the printed digits depend on that order.
 #include "eigpair.h"
 
+#include "bound.h"
 #include "check.h"
 #include "console_io.h"
 
@@ -33,6 +34,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 
 void Mat_multi(const double* const* Mat, const double* z, int n, double* zk)
 {
@@ -94,9 +96,16 @@ void Division(double* z, double m, int n)
     }
 }
 
-double dot(const double* z, const double* w, int n)
+// The inner product and the fit are written once for any number type:
+// double for the run, and numex::Bounded for the rounding bounds that a
+// check of a student's trace wants (bound.h), which follow the same
+// operations in the same order.
+namespace {
+
+template <typename Real>
+Real dot_of(const Real* z, const Real* w, int n)
 {
-    double Sum = 0.0;
+    Real Sum = 0.0;
     for (int i = 0; i < n; i++) {
         Sum = Sum + w[i] * z[i];
     }
@@ -104,29 +113,49 @@ double dot(const double* z, const double* w, int n)
 }
 
 // Determinant of the normal equations; both fits compute it for themselves.
-static double normal_determinant(const double* const* z, int n)
+template <typename Real>
+Real normal_determinant(const Real* const* z, int n)
 {
-    return dot(z[1], z[1], n) * dot(z[0], z[0], n) - dot(z[1], z[0], n) * dot(z[1], z[0], n);
+    return dot_of(z[1], z[1], n) * dot_of(z[0], z[0], n) - dot_of(z[1], z[0], n) * dot_of(z[1], z[0], n);
+}
+
+template <typename Real>
+Real pqk1_of(const Real* const* z, const Real* m, int n)
+{
+    Real delta = normal_determinant(z, n);
+    Real s = -m[2];
+    Real N1 = dot_of(z[1], z[2], n) * dot_of(z[0], z[0], n) - dot_of(z[0], z[2], n) * dot_of(z[0], z[1], n);
+    // The product with the scale comes before the quotient; the other grouping
+    // changes the last bit (p = -2.0000000000000004 for 1 +- 2i, not -2).
+    Real pq1 = (N1 * s) / delta;
+    return pq1;
+}
+
+template <typename Real>
+Real pqk2_of(const Real* const* z, const Real* m, int n)
+{
+    Real delta = normal_determinant(z, n);
+    Real s = (-m[2]) * m[1];
+    Real N2 = dot_of(z[1], z[1], n) * dot_of(z[0], z[2], n) - dot_of(z[1], z[2], n) * dot_of(z[0], z[1], n);
+    Real pq2 = (N2 * s) / delta;
+    return pq2;
+}
+
+} // namespace
+
+double dot(const double* z, const double* w, int n)
+{
+    return dot_of(z, w, n);
 }
 
 double pqk1(const double* const* z, const double* m, int n)
 {
-    double delta = normal_determinant(z, n);
-    double s = -m[2];
-    double N1 = dot(z[1], z[2], n) * dot(z[0], z[0], n) - dot(z[0], z[2], n) * dot(z[0], z[1], n);
-    // The product with the scale comes before the quotient; the other grouping
-    // changes the last bit (p = -2.0000000000000004 for 1 +- 2i, not -2).
-    double pq1 = (N1 * s) / delta;
-    return pq1;
+    return pqk1_of(z, m, n);
 }
 
 double pqk2(const double* const* z, const double* m, int n)
 {
-    double delta = normal_determinant(z, n);
-    double s = (-m[2]) * m[1];
-    double N2 = dot(z[1], z[1], n) * dot(z[0], z[2], n) - dot(z[1], z[2], n) * dot(z[0], z[1], n);
-    double pq2 = (N2 * s) / delta;
-    return pq2;
+    return pqk2_of(z, m, n);
 }
 
 #ifndef NUMEX_LIBRARY_ONLY
@@ -200,25 +229,124 @@ constexpr const char* kHelp =
 
 // The columns of the trace, for --compare-trace.
 constexpr const char* kTraceColumns[] = {"it", "scale", "p", "q", "Re lam", "Im lam", "printed"};
-constexpr numex::TraceLayout kTraceLayout = {kTraceColumns, sizeof kTraceColumns / sizeof kTraceColumns[0], false};
+// The last column marks with 1 the fit whose estimate is printed.
+constexpr numex::TraceLayout kTraceLayout = {kTraceColumns, sizeof kTraceColumns / sizeof kTraceColumns[0], false, 6};
 
 // The roots of t^2 + p t + q, -p/2 +- i sqrt(4q - p^2)/2: the estimate
-// printed at the end and, for the trace, after every fit.
-void eigenvalue_of_fit(double p, double q, double& Relam, double& Imlam)
+// printed at the end and, for the trace, after every fit (and, as Bounded,
+// their rounding bounds).
+template <typename Real>
+void eigenvalue_of_fit(Real p, Real q, Real& Relam, Real& Imlam)
 {
+    using std::sqrt;
     Relam = (-p) / 2.0;
-    Imlam = std::sqrt(4.0 * q - p * p) / 2.0;
+    Imlam = sqrt(4.0 * q - p * p) / 2.0;
 }
+
+// The iterate window followed as numex::Bounded beside the run's own, when
+// a check of a student's trace wants each traced value's rounding bound:
+// the same products, scales, quotients and fits, each value with its bound.
+// The rows of a product are bounded as Mat_multi adds them, in column order.
+class WindowBounds {
+public:
+    using Bounded = numex::Bounded;
+
+    // Empty (and every call a no-op) unless bounds are wanted and memory is there.
+    explicit WindowBounds(int n) : n_(n)
+    {
+        if (!numex::keeping_bounds() || n <= 0) {
+            return;
+        }
+        for (Bounded*& buffer : z_) {
+            buffer = new (std::nothrow) Bounded[static_cast<std::size_t>(n)];
+        }
+        if (z_[0] == nullptr || z_[1] == nullptr || z_[2] == nullptr) {
+            release();
+            return;
+        }
+        for (int i = 0; i < n; i++) {
+            z_[0][i] = Bounded(1.0); // the start vector, exact
+        }
+    }
+    WindowBounds(const WindowBounds&) = delete;
+    WindowBounds& operator=(const WindowBounds&) = delete;
+    ~WindowBounds() { release(); }
+
+    // The product of window buffer `from` into buffer `to`, its scale and the quotient.
+    void product(const double* const* Mat, int from, int to)
+    {
+        if (z_[0] == nullptr) {
+            return;
+        }
+        Bounded Max;
+        for (int i = 0; i < n_; i++) {
+            Bounded sum = 0.0;
+            for (int j = 0; j < n_; j++) {
+                sum = sum + z_[from][j] * Mat[i][j];
+            }
+            z_[to][i] = sum;
+            if (std::fabs(sum.value) > Max.value) {
+                Max = numex::fabs(sum);
+            }
+        }
+        m_[to] = Max;
+        for (int i = 0; i < n_; i++) {
+            z_[to][i] = z_[to][i] / Max;
+        }
+    }
+
+    // The window turned as the run turns its own: the oldest buffer is the newest.
+    void rotate()
+    {
+        Bounded* buffer = z_[0];
+        z_[0] = z_[1];
+        z_[1] = z_[2];
+        z_[2] = buffer;
+        Bounded scale = m_[0];
+        m_[0] = m_[1];
+        m_[1] = m_[2];
+        m_[2] = scale;
+    }
+
+    // The bounds of a trace row's values (it, scale, p, q, Re lam, Im lam, printed).
+    void trace_fit() const
+    {
+        if (z_[0] == nullptr) {
+            return;
+        }
+        Bounded p = pqk1_of(z_, m_, n_);
+        Bounded q = pqk2_of(z_, m_, n_);
+        Bounded Relam;
+        Bounded Imlam;
+        eigenvalue_of_fit(p, q, Relam, Imlam);
+        double bounds[] = {0.0, m_[2].error, p.error, q.error, Relam.error, Imlam.error, 0.0};
+        numex::trace_bounds(bounds, 7);
+    }
+
+private:
+    void release()
+    {
+        for (Bounded*& buffer : z_) {
+            delete[] buffer;
+            buffer = nullptr;
+        }
+    }
+
+    int n_;
+    Bounded* z_[3] = {nullptr, nullptr, nullptr};
+    Bounded m_[3];
+};
 
 // One row of the trace: the fit after iteration k (0: after the warm-up).
 // `printed` marks the fit whose estimate is the printed eigenvalue.
-void trace_fit(int k, double scale, double p, double q, bool printed)
+void trace_fit(int k, double scale, double p, double q, bool printed, const WindowBounds& bounds)
 {
     double Relam = 0.0;
     double Imlam = 0.0;
     eigenvalue_of_fit(p, q, Relam, Imlam);
     numex::trace("%4d %24.17g %24.17g %24.17g %24.17g %24.17g %7d\n", k, printable(scale), printable(p),
                  printable(q), printable(Relam), printable(Imlam), printed ? 1 : 0);
+    bounds.trace_fit();
 }
 
 int out_of_memory(int n)
@@ -280,11 +408,13 @@ int run(bool trace)
         z[0][i] = 1.0;
     }
     double m[3] = {0.0, 0.0, 0.0};
+    WindowBounds bounds(trace ? n : 0);
 
     for (int k = 1; k <= 2; k++) {
         Mat_multi(Mat, z[k - 1], n, z[k]);
         m[k] = fmaxabs(z[k], n);
         Division(z[k], m[k], n);
+        bounds.product(Mat, k - 1, k);
     }
 
     // Column 0 of pq holds the previous fit, column 1 the latest.
@@ -294,7 +424,7 @@ int run(bool trace)
     if (trace) {
         numex::trace("#it                    scale                        p                        q"
                              "                   Re lam                   Im lam printed\n");
-        trace_fit(0, m[2], pq[0][1], pq[1][1], false);
+        trace_fit(0, m[2], pq[0][1], pq[1][1], false, bounds);
     }
 
     for (int iteration = 0; iteration < kIterations; iteration++) {
@@ -312,13 +442,15 @@ int run(bool trace)
         m[0] = m[1];
         m[1] = m[2];
         m[2] = temp;
+        bounds.product(Mat, 2, 0);
+        bounds.rotate();
         pq[0][0] = pq[0][1];
         pq[1][0] = pq[1][1];
         pq[0][1] = pqk1(z, m, n);
         pq[1][1] = pqk2(z, m, n);
         if (trace) {
             // The eigenvalue comes from the fit before the last one.
-            trace_fit(iteration + 1, m[2], pq[0][1], pq[1][1], iteration == kIterations - 2);
+            trace_fit(iteration + 1, m[2], pq[0][1], pq[1][1], iteration == kIterations - 2, bounds);
         }
     }
 

@@ -1,6 +1,7 @@
 // A student's output and trace held against the program's own, and the
 // report that says where they part and what that usually means
-// (compare.cpp). Pure: texts in, a report out.
+// (compare_output.cpp, compare_trace.cpp, with compare_numbers.cpp under
+// both). Pure: texts in, a report out.
 #ifndef NUMEX_COMPARE_H
 #define NUMEX_COMPARE_H
 
@@ -19,11 +20,13 @@ struct Bytes {
 
 // The columns of a program's --trace table and the type its values are
 // computed in (float for rootstep, double for the others): the unit in the
-// last place is that type's.
+// last place is that type's. Column 0 numbers the rows; `mark`, when not
+// -1, is the column that marks with 1 the row whose result is printed.
 struct TraceLayout {
     const char* const* names;
     int count;
     bool single;
+    int mark = -1;
 };
 
 // The verdicts, as diff gives them.
@@ -37,8 +40,11 @@ constexpr int kDifferent = 1;
 int compare_output(const char* program, Bytes reference, Bytes yours, Text& report);
 
 // The same for a trace in the program's --trace columns: rows are read by
-// their white-space-separated values, whatever the widths; lines that start
-// with '#' and blank lines are skipped.
+// their white-space-separated values, whatever the widths; blank lines and
+// lines that start with '#' are skipped, but for the values such a line
+// names ("# sum S1 + S2 = 6.28"), which are compared with the student's
+// line of the same name. In `reference`, a line "#~ E1 E2 ..." after a row
+// or a line of named values gives their rounding bounds (trace_bounds).
 int compare_trace(const char* program, const TraceLayout& layout, Bytes reference, Bytes yours, Text& report);
 
 // How many leading significant digits the printed numbers a and b share,

@@ -129,6 +129,23 @@ void trace(const char* format, ...)
     }
 }
 
+bool keeping_bounds()
+{
+    return trace_kept != nullptr;
+}
+
+void trace_bounds(const double* bounds, int count)
+{
+    if (trace_kept == nullptr) {
+        return;
+    }
+    trace_kept->append("#~");
+    for (int i = 0; i < count; i++) {
+        trace_kept->printf(" %.3g", bounds[i]);
+    }
+    trace_kept->append("\n");
+}
+
 int fail(const char* program, const char* format, ...)
 {
     char message[kMaxPiece];

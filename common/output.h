@@ -43,6 +43,15 @@ void keep_output(Text* output, Text* trace);
 // finish_output).
 void trace(const char* format, ...) NUMEX_PRINTF(1, 2);
 
+// Whether the trace is kept for a check of a student's trace, which wants
+// the rounding bound of every traced value (bound.h) beside it.
+bool keeping_bounds();
+
+// In a kept trace only, the line "#~ E1 E2 ..." with the bounds of the
+// values of the line just traced, in units of the type's unit roundoff
+// (a comment line, so the trace still reads as --trace writes it).
+void trace_bounds(const double* bounds, int count);
+
 // Writes "PROGRAM: MESSAGE" and a line end on standard error (after
 // standard output) and returns 1, the status for input the program cannot use.
 int fail(const char* program, const char* format, ...) NUMEX_PRINTF(2, 3);

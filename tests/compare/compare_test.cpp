@@ -332,7 +332,7 @@ const OutputCase kOutputs[] = {
      "               ^ first difference\n"
      "  6.283220e+00 (qp) and 6.283219e+00 (yours): 5 significant digits agree; only the last printed digit differs, by one: a rounding difference\n"
      "  nan (qp) and -nan (yours): the same value, printed differently\n"
-     "  -inf (qp) and inf (yours): 0 significant digits agree\n"
+     "  -inf (qp) and inf (yours): 0 significant digits agree; only the sign differs\n"
      "  1e5 (qp) and 1.0e5 (yours): the same value, printed differently\n"
      ""},
     {"twelve lines differ", "eigpair", "row 0 1.5\n"
@@ -642,6 +642,48 @@ const OutputCase kOutputs[] = {
      "Your output ends after line 1; qp's goes on for 2 more lines, from:\n"
      "  \"2\"\n"
      ""},
+    {"one number each, as quadpanel prints", "quadpanel", "6.283185",
+     "6.201564",
+     1,
+     "Your output differs from quadpanel's: 1 of 1 line differs.\n"
+     "Line 1:\n"
+     "  quadpanel \"6.283185\"\n"
+     "  yours     \"6.201564\"\n"
+     "                ^ first difference\n"
+     "  6.283185 (quadpanel) and 6.201564 (yours): 2 significant digits agree\n"
+     ""},
+    {"empty against one line", "quadpanel", "6.283185",
+     "",
+     1,
+     "Your output is empty; quadpanel's has 1 line, the first of them:\n"
+     "  \"6.283185\"\n"
+     ""},
+    {"a byte that is not text, counted in the file as given", "rootstep", "a 1\n"
+     "b\n"
+     "",
+     "a 1\r\n"
+     "b\x1a",
+     1,
+     "Your output is not text: byte 7 is 0x1A, which no program's standard output holds. Give the text your program wrote on its standard output.\n"
+     ""},
+    {"UTF-16", "rootstep", "input x0 x1 epsi\n"
+     "",
+     std::string("\xff\xfei\0n\0", 6),
+     1,
+     "Your output is UTF-16 text (it starts with the bytes 0xFF 0xFE), as \"Unicode\" in Notepad or PowerShell's > writes it; save it as plain text (UTF-8) and give it again.\n"
+     ""},
+    {"the sign of a number", "rootstep", "the solution is 1.879385 \n"
+     "",
+     "the solution is -1.879385 \n"
+     "",
+     1,
+     "Your output differs from rootstep's: 1 of 1 line differs.\n"
+     "Line 1:\n"
+     "  rootstep \"the solution is 1.879385 \"\n"
+     "  yours    \"the solution is -1.879385 \"\n"
+     "                            ^ first difference\n"
+     "  1.879385 (rootstep) and -1.879385 (yours): 0 significant digits agree; only the sign differs\n"
+     ""},
     {"nan for a number", "qp", "x 1\n"
      "",
      "x nan\n"
@@ -673,10 +715,11 @@ struct TraceCase {
     std::string yours;
     int verdict;
     const char* report;
+    bool marked = false; // the double layout with a fourth column, the mark of the printed row
 };
 
 const char* const kSingleColumns[] = {"step", "iterate", "f(iterate)", "correction", "next iterate"};
-const char* const kDoubleColumns[] = {"it", "scale", "p"};
+const char* const kDoubleColumns[] = {"it", "scale", "p", "printed"};
 
 const TraceCase kTraces[] = {
     {"identical, read by columns, CR LF", true, "#  step iterate f correction next\n"
@@ -736,7 +779,7 @@ const TraceCase kTraces[] = {
      1,
      "Your trace departs from prog's in row 2 (step 2), column \"f(iterate)\"; the rows before it agree to the last bit.\n"
      "  prog  -0.890625\n"
-     "  yours -0.889999986\n"
+     "  yours -0.89\n"
      "  distance: 10486 units in the last place of a float\n"
      "  What it usually means: a different formula, start vector, schedule or stopping test (or a slip in the step that computes this value).\n"
      ""},
@@ -779,7 +822,7 @@ const TraceCase kTraces[] = {
      "1 1 -3 -0.75\n"
      "",
      1,
-     "Line 1 of your trace is not a row of 5 numbers (step, iterate, f(iterate), correction, next iterate) as --trace prints them:\n"
+     "Line 1 of your trace is not a row of 5 numbers (step, iterate, f(iterate), correction, next iterate) as --trace prints them: it has 4 numbers:\n"
      "  \"1 1 -3 -0.75\"\n"
      ""},
     {"a word in a row", true, "#  step iterate f correction next\n"
@@ -821,14 +864,27 @@ const TraceCase kTraces[] = {
      "Your trace departs from prog's in row 2 (it 2), column \"it\"; the rows before it agree to the last bit.\n"
      "  prog  2\n"
      "  yours 2.0000000000000004\n"
-     "  distance: 1 unit in the last place of a double\n"
-     "  What it usually means: the same operations in another order or grouping (a sum added from the other end, (a*b)*c for a*(b*c), x*(1/y) for x/y), or a fused multiply-add (a*b + c rounded once: build with -ffp-contract=off).\n"
+     "  the row's number differs\n"
+     "  What it usually means: your rows are numbered otherwise than prog's (its first row is numbered 1), or a row before this one is missing or extra.\n"
      ""},
     {"no rows in either", false, "# nothing\n"
      "",
+     "# nothing\n"
      "",
      0,
      "Identical: every value of your trace's 0 rows is prog's, to the last bit.\n"
+     ""},
+    {"an empty file", false, "0 1 0.5\n"
+     "",
+     "",
+     1,
+     "Your trace is empty: the file has no bytes. Give what your program wrote in the columns of prog --trace (on standard error, or wherever it prints its trace).\n"
+     ""},
+    {"not text", false, "0 1 0.5\n"
+     "",
+     std::string("0 1 0.5\r\n\0", 10),
+     1,
+     "Your trace is not text: byte 10 is 0x00, which no program's trace holds. Give the text your program wrote as its trace.\n"
      ""},
     {"one row", false, "0 1 0.5\n"
      "",
@@ -847,8 +903,8 @@ const TraceCase kTraces[] = {
      "Your trace departs from prog's in row 1 (it 5), column \"it\"; the rows before it agree to the last bit.\n"
      "  prog  5\n"
      "  yours 0\n"
-     "  distance: 4617315517961601024 units in the last place of a double\n"
-     "  What it usually means: a count or a mark that differs: another iteration count, schedule or stopping test.\n"
+     "  the row's number differs\n"
+     "  What it usually means: your rows are numbered otherwise than prog's (its first row is numbered 5), or a row before this one is missing or extra.\n"
      ""},
     {"a float in a double program", false, "# it scale p\n"
      "0 4.3000000000000007 -4.8571428571428585\n"
@@ -860,7 +916,7 @@ const TraceCase kTraces[] = {
      1,
      "Your trace departs from prog's in row 2 (it 1), column \"scale\"; the rows before it agree to the last bit.\n"
      "  prog  1.6976744186046524\n"
-     "  yours 1.6976743936538696\n"
+     "  yours 1.69767439365386963\n"
      "  distance: 112368336 units in the last place of a double\n"
      "  What it usually means: about the width of single precision in a double program: a float where double is declared (a variable, a constant such as 0.1f, or a function such as sqrtf).\n"
      ""},
@@ -874,7 +930,7 @@ const TraceCase kTraces[] = {
      1,
      "Your trace departs from prog's in row 2 (it 1), column \"p\"; the rows before it agree to the last bit.\n"
      "  prog  -2.6670048186659905\n"
-     "  yours -2.6670048500000001\n"
+     "  yours -2.66700485\n"
      "  distance: 70557917 units in the last place of a double\n"
      "  What it usually means: about the width of single precision in a double program: a float where double is declared (a variable, a constant such as 0.1f, or a function such as sqrtf).\n"
      ""},
@@ -916,11 +972,12 @@ const TraceCase kTraces[] = {
      "Your trace departs from prog's in row 2 (it 1), column \"it\"; the rows before it agree to the last bit.\n"
      "  prog  1\n"
      "  yours 2\n"
-     "  distance: 4503599627370496 units in the last place of a double\n"
-     "  What it usually means: a count or a mark that differs: another iteration count, schedule or stopping test.\n"
+     "  the row's number differs\n"
+     "  What it usually means: your rows are numbered otherwise than prog's (its first row is numbered 0), or a row before this one is missing or extra.\n"
      ""},
-    {"near zero", false, "0 1 -0.75\n"
+    {"near zero, within the rounding of the step's operands", false, "0 1 -0.75\n"
      "1 2 -5.5511151231257827e-17\n"
+     "#~ 0 2 3\n"
      "",
      "0 1 -0.75\n"
      "1 2 0\n"
@@ -929,9 +986,157 @@ const TraceCase kTraces[] = {
      "Your trace departs from prog's in row 2 (it 1), column \"p\"; the rows before it agree to the last bit.\n"
      "  prog  -5.5511151231257827e-17\n"
      "  yours 0\n"
-     "  distance: 4363988038922010624 units in the last place of a double (0.5 at the scale of this column's values, 0.75)\n"
+     "  distance: 4363988038922010624 units in the last place of a double, within the rounding of what this step adds and subtracts (up to 1.1e+17 units of this value)\n"
      "  What it usually means: the same operations in another order or grouping (a sum added from the other end, (a*b)*c for a*(b*c), x*(1/y) for x/y), or a fused multiply-add (a*b + c rounded once: build with -ffp-contract=off).\n"
      ""},
+    {"near zero, beyond the rounding of the step's operands", false, "0 1 -0.75\n"
+     "1 2 -5.5511151231257827e-17\n"
+     "#~ 0 2 1e-12\n"
+     "",
+     "0 1 -0.75\n"
+     "1 2 0\n"
+     "",
+     1,
+     "Your trace departs from prog's in row 2 (it 1), column \"p\"; the rows before it agree to the last bit.\n"
+     "  prog  -5.5511151231257827e-17\n"
+     "  yours 0\n"
+     "  distance: 4363988038922010624 units in the last place of a double\n"
+     "  What it usually means: a different formula, start vector, schedule or stopping test (or a slip in the step that computes this value).\n"
+     ""},
+    {"a sign slip", true, "#  step iterate f correction next\n"
+     "      1 1 -3 -0.75 1.75\n"
+     "",
+     "1 1 -3 0.75 1.75\n"
+     "",
+     1,
+     "Your trace departs from prog's in row 1 (step 1), column \"correction\"; the rows before it agree to the last bit.\n"
+     "  prog  -0.75\n"
+     "  yours 0.75\n"
+     "  only the sign differs\n"
+     "  What it usually means: a sign slip: a difference taken the other way round (b - a for a - b), or a minus sign lost or added.\n"
+     ""},
+    {"values separated by commas, quoted whole", false, "0 0.70000000000000007 0.5\n"
+     "",
+     "0, 0.7000000000000001, 0.5, 0.25000000000000006, 0.125, 0.0625, 0.03125, 0.015625000000000003, 0.0078125, 7\n"
+     "",
+     1,
+     "Line 1 of your trace is not a row of 3 numbers (it, scale, p) as --trace prints them:\n"
+     "  \"0, 0.7000000000000001, 0.5, 0.25000000000000006, 0.125, 0.0625, 0.03125, 0.015625000000000003, 0.0078125, 7\"\n"
+     ""},
+    {"a list, as Python prints one", false, "0 0.70000000000000007 0.5\n"
+     "",
+     "[0, 0.7000000000000001, 0.5]\n"
+     "",
+     1,
+     "Line 1 of your trace is not a row of 3 numbers (it, scale, p) as --trace prints them: its values are separated by commas (or written as a list); separate them by spaces (in Python, print(*values) or \" \".join(...)):\n"
+     "  \"[0, 0.7000000000000001, 0.5]\"\n"
+     ""},
+    {"the student's digits as written", false, "0 0.70000000000000007 0.5\n"
+     "",
+     "0 0.7000000000000001 0.49999999999999994\n"
+     "",
+     1,
+     "Your trace departs from prog's in row 1 (it 0), column \"p\"; the rows before it agree to the last bit.\n"
+     "  prog  0.5\n"
+     "  yours 0.49999999999999994\n"
+     "  distance: 1 unit in the last place of a double\n"
+     "  What it usually means: the same operations in another order or grouping (a sum added from the other end, (a*b)*c for a*(b*c), x*(1/y) for x/y), or a fused multiply-add (a*b + c rounded once: build with -ffp-contract=off).\n"
+     ""},
+    {"too few digits, agreeing at them", false, "0 2.3333333333333335 -0.33333333333333331\n"
+     "1 2.1428571428571428 -0.42857142857142855\n"
+     "",
+     "0 2.33333333333333 -0.333333333333333\n"
+     "1 2.14285714285714 -0.428571428571429\n"
+     "",
+     1,
+     "Your trace prints at most 15 significant digits, and a double needs 17 to be told from its neighbours, so it was compared to the digits it prints. In row 1, column \"scale\", prog's 2.3333333333333335 is yours, 2.33333333333333, to those digits.\n"
+     "  What it usually means: your trace carries too few digits for the type: print every value with %.17g (in Python, repr(x) or f\"{x!r}\"; numpy prints 8 digits unless told otherwise) to see whether it agrees to the last bit.\n"
+     "At the digits it prints, every value of your trace's 2 rows agrees with prog's.\n"
+     ""},
+    {"too few digits, and a departure beyond them", false, "0 2.3333333333333335 -0.33333333333333331\n"
+     "1 2.1428571428571428 -0.42857142857142855\n"
+     "",
+     "0 2.3333333 -0.33333333\n"
+     "1 2.1428571 -0.42857\n"
+     "",
+     1,
+     "Your trace prints at most 8 significant digits, and a double needs 17 to be told from its neighbours, so it was compared to the digits it prints. In row 1, column \"scale\", prog's 2.3333333333333335 is yours, 2.3333333, to those digits.\n"
+     "  What it usually means: your trace carries too few digits for the type: print every value with %.17g (in Python, repr(x) or f\"{x!r}\"; numpy prints 8 digits unless told otherwise) to see whether it agrees to the last bit.\n"
+     "At the digits it prints, your trace departs from prog's in row 2 (it 1), column \"p\"; the rows before it agree to the last bit.\n"
+     "  prog  -0.42857142857142855\n"
+     "  yours -0.42857\n"
+     "  distance: 25734855013 units in the last place of a double\n"
+     "  What it usually means: a different formula, start vector, schedule or stopping test (or a slip in the step that computes this value).\n"
+     ""},
+    {"a whole number where the program's is not", false, "0 2.3333333333333335 0.5\n"
+     "",
+     "0 2 0.5\n"
+     "",
+     1,
+     "Your trace departs from prog's in row 1 (it 0), column \"scale\"; the rows before it agree to the last bit.\n"
+     "  prog  2.3333333333333335\n"
+     "  yours 2\n"
+     "  distance: 750599937895083 units in the last place of a double\n"
+     "  What it usually means: a different formula, start vector, schedule or stopping test (or a slip in the step that computes this value).\n"
+     ""},
+    {"named values, compared where the program has them", false, "# m = 2, half-width 1/m = 0.5\n"
+     "0 1 0.5\n"
+     "1 2 0.25\n"
+     "# sum S1 + S2 = 3.1415926535897931\n"
+     "#~ 5\n"
+     "",
+     "# m = 2, half-width 1/m = 0.5\n"
+     "0 1 0.5\n"
+     "1 2 0.25\n"
+     "#   sum  S1 + S2 =   3.1415926535897931\n"
+     "",
+     0,
+     "Identical: every value of your trace's 2 rows is prog's, to the last bit.\n"
+     "  The values of your '#' lines named as in prog's trace agree too: m, half-width 1/m, sum S1 + S2.\n"
+     ""},
+    {"a named value that departs", false, "0 1 0.5\n"
+     "1 2 0.25\n"
+     "# S1 = 1.5707963267948966, S2 = 1.5707963267948966 (each node sum divided by m)\n"
+     "#~ 4 4\n"
+     "# sum S1 + S2 = 3.1415926535897931\n"
+     "",
+     "0 1 0.5\n"
+     "1 2 0.25\n"
+     "# S1 = 1.5707963267948966, S2 = 1.5707963267948963\n"
+     "# sum S1 + S2 = 3.1415926535897927\n"
+     "",
+     1,
+     "Your trace departs from prog's at \"S2\", a value of its '#' lines; everything before it agrees to the last bit.\n"
+     "  prog  1.5707963267948966\n"
+     "  yours 1.5707963267948963\n"
+     "  distance: 1 unit in the last place of a double\n"
+     "  What it usually means: the same operations in another order or grouping (a sum added from the other end, (a*b)*c for a*(b*c), x*(1/y) for x/y), or a fused multiply-add (a*b + c rounded once: build with -ffp-contract=off).\n"
+     ""},
+    {"named values the student's trace has not", false, "0 1 0.5\n"
+     "# sum S1 + S2 = 3.1415926535897931\n"
+     "",
+     "0 1 0.5\n"
+     "# the sum is 3.14\n"
+     "",
+     0,
+     "Identical: every value of your trace's 1 row is prog's, to the last bit.\n"
+     "  The values that prog's '#' lines name (its sums) were not compared: your trace names none of them.\n"
+     ""},
+    {"the mark of the printed row", false, "0 1 0.5 0\n"
+     "1 2 0.25 1\n"
+     "2 3 0.125 0\n"
+     "",
+     "0 1 0.5 0\n"
+     "1 2 0.25 0\n"
+     "2 3 0.125 1\n"
+     "",
+     1,
+     "Your trace departs from prog's in row 2 (it 1), column \"printed\"; the rows before it agree to the last bit.\n"
+     "  prog  1\n"
+     "  yours 0\n"
+     "  the mark differs\n"
+     "  What it usually means: your program prints the result of another row than prog's (the one marked 1): another iteration count, or the result taken from another step.\n"
+     "", true},
     {"rows the program leaves out", false, "0 1 0.5\n"
      "1 1 0.25\n"
      "# ... 2 panels not shown ...\n"
@@ -946,7 +1151,7 @@ const TraceCase kTraces[] = {
      "5 1 0.0625\n"
      "",
      0,
-     "Identical: every value of your trace's 4 rows is prog's, to the last bit.\n"
+     "Identical: prog's trace shows 4 of its rows (it 0 to 1 and 4 to 5), and every value of yours in them is prog's, to the last bit; your trace has 6 rows.\n"
      ""},
     {"after rows the program leaves out", false, "0 1 0.5\n"
      "1 1 0.25\n"
@@ -984,8 +1189,8 @@ const TraceCase kTraces[] = {
      "Your trace departs from prog's in row 3 (it 4), column \"it\"; the rows before it agree to the last bit.\n"
      "  prog  4\n"
      "  yours 1\n"
-     "  distance: 9007199254740992 units in the last place of a double\n"
-     "  What it usually means: a count or a mark that differs: another iteration count, schedule or stopping test.\n"
+     "  the row's number differs\n"
+     "  What it usually means: your rows are numbered otherwise than prog's (its first row is numbered 0), or a row before this one is missing or extra.\n"
      ""},
     {"a broken row where rows are left out", false, "0 1 0.5\n"
      "1 1 0.25\n"
@@ -1009,8 +1214,9 @@ TEST(CompareTrace, NamesTheFirstDepartureAndItsUsualCause)
 {
     for (const TraceCase& c : kTraces) {
         SCOPED_TRACE(c.name);
-        numex::TraceLayout layout = c.single ? numex::TraceLayout{kSingleColumns, 5, true}
-                                             : numex::TraceLayout{kDoubleColumns, 3, false};
+        numex::TraceLayout layout = c.single   ? numex::TraceLayout{kSingleColumns, 5, true}
+                                    : c.marked ? numex::TraceLayout{kDoubleColumns, 4, false, 3}
+                                               : numex::TraceLayout{kDoubleColumns, 3, false};
         Text report;
         EXPECT_EQ(numex::compare_trace("prog", layout, bytes(c.reference), bytes(c.yours), report), c.verdict);
         EXPECT_EQ(std::string(report.data(), report.size()), c.report);

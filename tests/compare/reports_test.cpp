@@ -1,6 +1,6 @@
 // The reports of tests/compare/reports/, the table that the page's browser
 // tests read too: for each NAME, the program (NAME's first word) run with
-// --compare NAME.output (and --compare-trace NAME.trace, when there is one)
+// --compare NAME.output and --compare-trace NAME.trace (each when it is there)
 // on NAME.in prints NAME.report (standard output, then standard error) and
 // exits with NAME.status. The students' outputs and traces were made by the
 // programs of tests/compare/students/.
@@ -34,7 +34,11 @@ TEST(Reports, TheCommandLinePrintsEachReportOfTheTable)
         const std::string name = entry.path().stem().string();
         const std::string base = std::string(REPORTS_DIR) + "/" + name;
         SCOPED_TRACE(name);
-        std::string arguments = "--compare '" + base + ".output'";
+        // A case may give an output, a trace or both.
+        std::string arguments;
+        if (std::filesystem::exists(base + ".output")) {
+            arguments += " --compare '" + base + ".output'";
+        }
         if (std::filesystem::exists(base + ".trace")) {
             arguments += " --compare-trace '" + base + ".trace'";
         }
@@ -43,7 +47,7 @@ TEST(Reports, TheCommandLinePrintsEachReportOfTheTable)
         EXPECT_EQ(std::to_string(run.status) + "\n", read_file(base + ".status"));
         cases++;
     }
-    EXPECT_GE(cases, 12);
+    EXPECT_GE(cases, 25);
 }
 
 // What the command line says when a file name is missing or empty or names
@@ -65,8 +69,9 @@ TEST(Reports, OptionsOfACheckedRun)
                                 "'rootstep --help'\n", 2},
         {"--compare-trace=", "1 2 0.001\n", "", "rootstep: option '--compare-trace' needs a file name: your program's trace; try "
                                  "'rootstep --help'\n", 2},
-        {"--compare-trace=/dev/null", "1 2 0.001\n", "Your trace has no rows: no line of numbers outside the lines that start with "
-                                      "'#'. Give what your program wrote in the columns of rootstep --trace.\n", "", 1},
+        {"--compare-trace=/dev/null", "1 2 0.001\n", "Your trace is empty: the file has no bytes. Give what your program "
+                                      "wrote in the columns of rootstep --trace (on standard error, or wherever it "
+                                      "prints its trace).\n", "", 1},
         // A file that cannot be read (here, a directory), and input that the
         // program refuses: trouble, with the reason, and no report.
         {"--compare-trace=/", "1 2 0.001\n", "", "rootstep: cannot read /: Is a directory\n", 2},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace {
 using numex_test::run_program;
 
 struct Case {
-    const char* student; // student_NAME_SLIP, built in STUDENTS_DIR
+    const char* student; // NAME_SLIP, built in STUDENTS_DIR, or a Python student with its options
     const char* program; // the reference
     const char* input;
     int status; // of the checked run
@@ -37,6 +38,11 @@ const Case kCases[] = {
     {"secant_4", "rootstep", "1 2 0.001", 1, {"column \"", "same operations in another order"}},
     {"secant_5", "rootstep", "1 2 0.001", 1,
      {"the steps used are 6", "Your trace has 7 rows and rootstep's has 6", "another number of iterations"}},
+    {"secant_6", "rootstep", "1 2 0.001", 1, {"(step 1), column \"correction\"", "only the sign differs", "a sign slip"}},
+    // Horner's rule near a root: the terms (about 1) cancel to about 1e-7,
+    // so the departure is millions of units of the result but a rounding of the terms.
+    {"secant_2", "rootstep", "-0.36 -0.41 1e-7", 1,
+     {"(step 4), column \"f(iterate)\"", "within the rounding of what this step adds", "same operations in another order"}},
     // The power iteration, in double.
     {"power_0", "eigpair", kFourByFour, 0, {"Identical: your output is eigpair's", "Identical: every value"}},
     {"power_1", "eigpair", kFourByFour, 1, {"(it 1), column \"scale\"", "same operations in another order"}},
@@ -47,11 +53,28 @@ const Case kCases[] = {
     {"power_6", "eigpair", kFourByFour, 1, {"(it 19), column \"printed\"", "another iteration count"}},
     {"power_7", "eigpair", kFourByFour, 1, {"(it 0), column \"p\"", "single precision in a double program"}},
     {"power_8", "eigpair", kFourByFour, 1, {"(it 0), column \"scale\"", "a different formula"}},
+    // A fused multiply-add in the dot products, where the products cancel.
+    {"power_3", "eigpair", kSlow, 1, {"(it 6), column \"p\"", "within the rounding", "fused multiply-add"}},
+    // Another start vector whose first scale, 2, happens to be a float.
+    {"power_4", "eigpair", "2\n-2 -1\n1 -2\n", 1, {"(it 0), column \"scale\"", "a different formula, start vector"}},
     // The Gauss sum, in double.
     {"gauss_0", "quadpanel", "7 -1 1", 0, {"Identical: your output", "Identical: every value"}},
     {"gauss_1", "quadpanel", "7 -1 1", 1, {"(panel 2), column \"centre\"", "same operations in another order"}},
     {"gauss_2", "quadpanel", "7 -1 1", 1, {"column \"node centre", "single precision in a double program"}},
     {"gauss_3", "quadpanel", "7 -1 1", 1, {"(panel 2), column \"node centre+d\"", "same operations"}},
+    {"gauss_4", "quadpanel", "4 0 1", 1,
+     {"5.746254 (quadpanel) and 3.141593 (yours): 0 significant digits agree", "(panel 0), column \"centre\"",
+      "a different formula"}},
+    // Students who write Python: every value a double, the trace printed with repr.
+    {"power.py", "eigpair", kFourByFour, 0, {"Identical: your output is eigpair's", "Identical: every value"}},
+    {"power.py --digits 15", "eigpair", kFourByFour, 1,
+     {"Identical: your output", "prints at most 15 significant digits", "At the digits it prints, every value"}},
+    {"power.py --digits 8", "eigpair", kFourByFour, 1, {"prints at most 8 significant digits", "every value"}},
+    {"power.py --commas", "eigpair", kFourByFour, 1, {"Line 2 of your trace", "separated by commas"}},
+    {"gauss.py", "quadpanel", "100 -1 1", 0,
+     {"Identical: your output", "shows 40 of its rows (panel 0 to 19 and 80 to 99)", "your trace has 100 rows",
+      "agree too: S1, S2, sum S1 + S2"}},
+    {"gauss.py --reversed", "quadpanel", "100 0 2", 1, {"at \"S1\", a value of its '#' lines", "another order"}},
 };
 
 std::string program_path(const std::string& name)
@@ -72,13 +95,31 @@ std::string write_temporary(const std::string& text)
     return path;
 }
 
+// A student's program: a built C++ one (NAME_SLIP), or a Python one of
+// tests/compare/students with its options ("power.py --digits 15").
+std::string student_command(const std::string& student, std::string& options)
+{
+    std::size_t space = student.find(' ');
+    options = space == std::string::npos ? "" : student.substr(space + 1);
+    std::string name = student.substr(0, space);
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, ".py") == 0) {
+        return std::string(STUDENT_SOURCES_DIR) + "/" + name;
+    }
+    return std::string(STUDENTS_DIR) + "/student_" + name;
+}
+
 TEST(Students, EachSlipIsNamedAtItsStepWithItsCause)
 {
+    bool python = std::system("python3 -c '' 2>/dev/null") == 0;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.student);
-        std::string student = std::string(STUDENTS_DIR) + "/student_" + c.student;
-        numex_test::ProgramRun output = run_program(student, c.input);
-        numex_test::ProgramRun trace = run_program(student, c.input, "--trace", true);
+        std::string options;
+        std::string student = student_command(c.student, options);
+        if (!python && student.compare(student.size() - 3, 3, ".py") == 0) {
+            continue; // Python's students need python3, as the terminal tests do
+        }
+        numex_test::ProgramRun output = run_program(student, c.input, options);
+        numex_test::ProgramRun trace = run_program(student, c.input, options + " --trace", true);
         std::string output_file = write_temporary(output.out);
         std::string trace_file = write_temporary(trace.err);
         numex_test::ProgramRun checked = run_program(

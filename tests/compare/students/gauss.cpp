@@ -8,6 +8,7 @@
 #define REGROUPED 1    // the centre as a + ((b - a) k/m + 1/m)
 #define FLOAT_NODES 2  // the nodes in float
 #define TIMES_THIRD 3  // the node offset as (1/m) * (1/sqrt 3)
+#define HALF_WIDTH 4   // half-width and weights (b - a)/(2m), not 1/m
 
 int main(int argc, char** argv)
 {
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
     int count = (int)m;
 #if SLIP == TIMES_THIRD
     double d = (1.0 / m) * (1.0 / 1.7320508075688772);
+#elif SLIP == HALF_WIDTH
+    double d = ((b - a) / (2.0 * m)) / 1.7320508075688772;
 #else
     double d = 1.0 / (1.7320508075688772 * m);
 #endif
@@ -25,6 +28,8 @@ int main(int argc, char** argv)
     for (int k = 0; k < count; k++) {
 #if SLIP == REGROUPED
         double c = a + (((b - a) * k) / m + 1.0 / m);
+#elif SLIP == HALF_WIDTH
+        double c = (a + ((b - a) * k) / m) + (b - a) / (2.0 * m);
 #else
         double c = (a + ((b - a) * k) / m) + 1.0 / m;
 #endif
@@ -39,6 +44,10 @@ int main(int argc, char** argv)
         if (trace && (count <= 40 || k < 20 || k >= count - 20))
             std::fprintf(stderr, "%d %.17g %.17g %.17g %.17g %.17g\n", k, c, (double)t1, (double)t2, f1, f2);
     }
+#if SLIP == HALF_WIDTH
+    std::printf("%lf", s1 * ((b - a) / (2.0 * m)) + s2 * ((b - a) / (2.0 * m)));
+#else
     std::printf("%lf", s1 / m + s2 / m);
+#endif
     return 0;
 }

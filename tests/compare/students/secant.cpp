@@ -10,6 +10,7 @@
 #define FUSED 3            // x*x*x - 3x as one fused multiply-add
 #define ONE_FORMULA 4      // the new point as (x1 f0 - x0 f1) / (f0 - f1)
 #define ONE_STEP_MORE 5    // a last step after the loop
+#define OTHER_SIGN 6       // the correction taken as next - x0
 
 #if SLIP == DOUBLE_FOR_FLOAT
 typedef double real;
@@ -49,6 +50,9 @@ int main(int argc, char** argv)
 #if SLIP == ONE_FORMULA
         real next = (x1 * f0 - x0 * f1) / (f0 - f1);
         delta = x0 - next;
+#elif SLIP == OTHER_SIGN
+        delta = (x0 - x1) * f0 / (f1 - f0);
+        real next = x0 + delta;
 #else
         delta = (x0 - x1) * f0 / (f0 - f1);
         real next = x0 - delta;
