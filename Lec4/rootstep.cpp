@@ -143,7 +143,9 @@ int run(bool trace)
         if (trace) {
             numex::trace("%7d %16.9g %16.9g %16.9g %16.9g\n", step, printable(x[1]), printable(fx0),
                          printable(delta), printable(x[0]));
-            trace_step_bounds(x[1], x1, delta);
+            if (numex::keeping_bounds()) {
+                trace_step_bounds(x[1], x1, delta);
+            }
         }
     }
     numex::print("the solution is %f \n", printable(static_cast<double>(x[0])));

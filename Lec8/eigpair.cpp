@@ -251,7 +251,9 @@ class WindowBounds {
 public:
     using Bounded = numex::Bounded;
 
-    // Empty (and every call a no-op) unless bounds are wanted and memory is there.
+    // Empty (and every call a no-op) unless bounds are wanted and memory is
+    // there. (Asked again in each call: where no check is built, that
+    // compiles the bounds away.)
     explicit WindowBounds(int n) : n_(n)
     {
         if (!numex::keeping_bounds() || n <= 0) {
@@ -275,7 +277,7 @@ public:
     // The product of window buffer `from` into buffer `to`, its scale and the quotient.
     void product(const double* const* Mat, int from, int to)
     {
-        if (z_[0] == nullptr) {
+        if (!numex::keeping_bounds() || z_[0] == nullptr) {
             return;
         }
         Bounded Max;
@@ -298,6 +300,9 @@ public:
     // The window turned as the run turns its own: the oldest buffer is the newest.
     void rotate()
     {
+        if (!numex::keeping_bounds()) {
+            return;
+        }
         Bounded* buffer = z_[0];
         z_[0] = z_[1];
         z_[1] = z_[2];
@@ -311,7 +316,7 @@ public:
     // The bounds of a trace row's values (it, scale, p, q, Re lam, Im lam, printed).
     void trace_fit() const
     {
-        if (z_[0] == nullptr) {
+        if (!numex::keeping_bounds() || z_[0] == nullptr) {
             return;
         }
         Bounded p = pqk1_of(z_, m_, n_);

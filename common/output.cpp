@@ -129,10 +129,12 @@ void trace(const char* format, ...)
     }
 }
 
+#ifndef NUMEX_WITHOUT_CHECK
 bool keeping_bounds()
 {
     return trace_kept != nullptr;
 }
+#endif
 
 void trace_bounds(const double* bounds, int count)
 {

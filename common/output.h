@@ -44,8 +44,17 @@ void keep_output(Text* output, Text* trace);
 void trace(const char* format, ...) NUMEX_PRINTF(1, 2);
 
 // Whether the trace is kept for a check of a student's trace, which wants
-// the rounding bound of every traced value (bound.h) beside it.
+// the rounding bound of every traced value (bound.h) beside it. Never in
+// the browser's build for plain runs, which holds no check: there the
+// bounds' code compiles away.
+#ifdef NUMEX_WITHOUT_CHECK
+inline bool keeping_bounds()
+{
+    return false;
+}
+#else
 bool keeping_bounds();
+#endif
 
 // In a kept trace only, the line "#~ E1 E2 ..." with the bounds of the
 // values of the line just traced, in units of the type's unit roundoff

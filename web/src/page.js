@@ -54,6 +54,8 @@ const page = {
   taskNumbers: $('task-numbers'),
   exercises: $('exercises'),
   checkReport: $('check-report'),
+  checkInput: $('check-input'),
+  check: $('check'),
 };
 
 // In a frame of another page (a course page), the program comes first (the
@@ -97,6 +99,9 @@ function traced(args) {
 }
 
 function setProgram(name) {
+  if (page.frameProgram.textContent !== name) {
+    clearCheck(); // the report was made with the program shown until now
+  }
   document.querySelector(`input[name="program"][value="${name}"]`).checked = true;
   page.frameProgram.textContent = name;
   const manual = $('manual');
@@ -209,7 +214,7 @@ function stop() {
 
 // Runs the program `name` with standard input from `read`; `inputText()`
 // gives the input for a link afterwards (called only then: it may be
-// large). Resolves to the run's { status, stdout, stderr }, or to null when
+// large), or with null the input typed at the terminal in this run. Resolves to the run's { status, stdout, stderr }, or to null when
 // a newer run replaced it or it could not be loaded.
 async function execute(name, args, read, inputText, done = () => {}, keepNotice = false) {
   if (current) {
@@ -229,7 +234,7 @@ async function execute(name, args, read, inputText, done = () => {}, keepNotice 
     say('');
   }
   showRunning(true);
-  terminal.begin(name, [name, ...args].join(' '));
+  const typed = terminal.begin(name, [name, ...args].join(' '));
   const write = (fd, bytes) => {
     if (current && current.id === id) {
       streams.write(fd, bytes);
@@ -262,7 +267,7 @@ async function execute(name, args, read, inputText, done = () => {}, keepNotice 
   showStderr(streams.text[2], name);
   page.status.textContent = String(status);
   terminal.end(`exit status ${status}; press Enter to run again`);
-  lastRun = { program: name, args: args.join(' '), input: inputText };
+  lastRun = { program: name, args: args.join(' '), input: inputText ?? typed };
   fullPageIsRun = true;
   if (status === 0 && traced(args)) {
     await showTrace(name, streams.text[2]);
@@ -274,7 +279,7 @@ async function execute(name, args, read, inputText, done = () => {}, keepNotice 
 // notice stays (a link's problem, said as the page opens) with `keepNotice`.
 function runAtTerminal(keepNotice = false) {
   const started = execute(program(), words(page.args.value), (count) => terminal.read(count),
-    () => terminal.typedInput(), () => {}, keepNotice);
+    null, () => {}, keepNotice);
   if (used) {
     terminal.focus();
   }
@@ -348,8 +353,10 @@ async function runWhole(args = words(page.args.value), keepNotice = false) {
 }
 
 // A box for text that a file may fill instead (chosen, or dropped on the
-// box): the file's bytes are kept exactly, CR LF line ends and all, until
-// the box is edited. Returns a function that resolves to the bytes to use.
+// box): the file's bytes are kept exactly, all of them (the box shows the
+// first 64 KiB), CR LF line ends and all, until the box is edited. Returns
+// a function that resolves to { bytes, given }: given when the box holds
+// text or a file was chosen, even an empty one.
 function fileBox(box, chooser) {
   let bytes = null;
   let reading = null;
@@ -378,25 +385,35 @@ function fileBox(box, chooser) {
   });
   return async () => {
     await reading;
-    return bytes ?? encoder.encode(box.value);
+    return { bytes: bytes ?? encoder.encode(box.value), given: bytes !== null || box.value !== '' };
   };
 }
 
 const checkedOutput = fileBox($('check-output'), $('check-output-file'));
 const checkedTrace = fileBox($('check-trace'), $('check-trace-file'));
 
-// "Check": the chosen program on the whole input, its output held against
-// the student's by the program itself (check.js, loaded when first used).
+// "Check": the chosen program on the whole input (or, with none given, on
+// the input of its last run at the terminal), its output held against the
+// student's by the program itself (check.js, loaded when first used).
 async function runCheck() {
-  page.checkVerdict.textContent = '';
-  page.checkReport.textContent = '';
+  clearCheck();
   await fileReading;
-  const input = givenBytes ?? encoder.encode(page.input.value);
+  const typed = givenBytes === null && page.input.value === '' ? null
+    : { bytes: givenBytes ?? encoder.encode(page.input.value), from: page.file.files.length > 0 ? 'file' : 'box' };
   const [output, trace] = await Promise.all([checkedOutput(), checkedTrace()]);
+  const last = lastRun === null ? null : { program: lastRun.program, input: lastRun.input() };
   try {
-    const { check, VERDICTS } = await import('./check.js');
+    const { check, checkPlan, VERDICTS } = await import('./check.js');
+    const name = program();
+    const plan = checkPlan({ program: name, output, trace, input: typed, last });
+    if (plan.problem) {
+      page.checkVerdict.textContent = 'not run';
+      page.checkInput.textContent = plan.problem;
+      return;
+    }
+    page.checkInput.textContent = plan.said;
     // Nothing of the input is echoed: it is read in whole blocks.
-    const result = await check(run, program(), wholeInput(input, () => false), output, trace);
+    const result = await check(run, name, wholeInput(plan.input, () => false), plan);
     page.checkReport.textContent = result.report + result.errors;
     page.checkVerdict.textContent = `${VERDICTS[result.status]} (exit status ${result.status})`;
   } catch (error) {
@@ -404,6 +421,14 @@ async function runCheck() {
     page.checkReport.textContent = error instanceof LoadError ? `${error.message}. ${OFFLINE_ADVICE}` :
       `${error.message}.`;
   }
+}
+
+// A check's report belongs to the program it was made with: another
+// program clears it.
+function clearCheck() {
+  page.checkVerdict.textContent = '';
+  page.checkInput.textContent = '';
+  page.checkReport.textContent = '';
 }
 
 // The options that print and exit need no input.
@@ -629,11 +654,15 @@ function forTeachers() {
 }
 
 // A teacher's bookmark of the page's section for them (index.html#exercises)
-// opens it, and its code starts loading.
+// opens it, and its code starts loading; a link to "Check my program"
+// (index.html#check) opens that section.
 function openForTeachers() {
   if (location.hash === '#exercises') {
     page.exercises.open = true;
     forTeachers();
+  }
+  if (location.hash === '#check') {
+    page.check.open = true;
   }
 }
 

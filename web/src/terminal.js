@@ -278,6 +278,8 @@ export class TerminalView {
 
   // A run of `program` starts: the command line, as a shell shows it. What
   // the field holds then (typed when no program ran) is the new run's line.
+  // Returns what gives the input typed in this run, as text, even after
+  // the next run has begun.
   begin(program, command) {
     this.reset();
     this.runs += 1;
@@ -285,6 +287,8 @@ export class TerminalView {
     this.running = true;
     this.decoders = { 1: new TextDecoder(), 2: new TextDecoder() };
     this.screen.show(`${this.screen.column > 0 ? '\n' : ''}${DIM}$ ${echoed(command)}${PLAIN}\n`);
+    const { input } = this;
+    return () => input.text();
   }
 
   // The run has ended: `said` is the line the terminal writes for it. A line
@@ -475,10 +479,5 @@ export class TerminalView {
     if (drawn) {
       this.keepLineInView();
     }
-  }
-
-  // The input typed in this run, as text.
-  typedInput() {
-    return this.input.text();
   }
 }
