@@ -203,3 +203,28 @@ test('the settings of a set: read from the form, and each bad one named', () => 
   assert.deepEqual(setNameProblems(' '), ['The set needs a name: with each ID, it chooses the numbers.']);
   assert.deepEqual(setNameProblems('Sheet 3'), []);
 });
+
+test('a set read back from its CSV, as the page writes it or a spreadsheet saves it again', async () => {
+  const { readSetCsv } = await import('../../web/src/sheets.js');
+  const rows = [
+    { set: 'Sheet 3', id: '007', program: 'rootstep', input: '-0.5 -0.25 0.0001\n', link: 'x', printed: 'p', exact: '', error: '' },
+    { set: 'Sheet 3', id: 'a,"b"', program: 'rootstep', input: '2.13 1.93 0.0001\n', link: 'x', printed: 'p', exact: '', error: '' },
+    { set: 'Sheet 3', id: 'Zoe\u0308', program: 'rootstep', input: '=1+2', link: 'x', printed: 'p', exact: '', error: '' },
+  ];
+  const read = readSetCsv(toCsv(rows));
+  assert.deepEqual(read, { set: 'Sheet 3', program: 'rootstep', problems: [], students: [
+    { id: '007', input: '-0.5 -0.25 0.0001\n' }, { id: 'a,"b"', input: '2.13 1.93 0.0001\n' },
+    { id: 'Zoë', input: '=1+2' }] });
+  // Saved again by a spreadsheet: no quotes where none are needed, LF line ends, the formulas as text.
+  const saved = 'set,ID,program,numbers to type\nSheet 3,007,rootstep,"-0.5 -0.25 0.0001\n"\n';
+  assert.deepEqual(readSetCsv(saved).students, [{ id: '007', input: '-0.5 -0.25 0.0001\n' }]);
+  const table = [
+    ['a,b\n1,2\n', /^This is not the CSV of an exercise set/],
+    ['set,ID,program,numbers to type\n', /^The CSV holds no student/],
+    ['set,ID,program,numbers to type\ns,1,rootstep,1\ns,1,rootstep,2\n', /^"1" is in the CSV twice/],
+    ['set,ID,program,numbers to type\ns,1,rootstep,1\nt,2,eigpair,2\n', /^The CSV's program must be one of/],
+  ];
+  for (const [csv, problem] of table) {
+    assert.match(readSetCsv(csv).problems[0], problem, csv);
+  }
+});

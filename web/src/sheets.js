@@ -250,13 +250,44 @@ const COLUMNS = ['set', 'ID', 'program', 'numbers to type', 'link', 'printed res
 // formula (007 -> 7, 1e5 -> 100000, 1.000000 -> 1, 1-2 -> a date,
 // =A1 -> a formula) is written as the formula ="..." that gives it as
 // text: so the digits stay as printed, and nothing the teacher typed is
-// evaluated. Excel's formulas take text of at most 255 characters.
+// evaluated. A field of several lines is never a number or a date, but one
+// that begins as a formula does (=, +, -, @, a tab or a CR, whatever
+// follows: "-0.5 -0.25\n0.001", a rootstep input) would still be taken
+// for one: it is written as the formula that joins its lines,
+// ="-0.5 -0.25"&CHAR(10)&"0.001". Excel's formulas take text of at most
+// 255 characters a string and 8,192 in all; a longer field that begins as a
+// formula gets a leading apostrophe instead, which keeps it text.
 const LIKE_A_NUMBER = /^[\s\d.,:/+\-eE%()]*\d[\s\d.,:/+\-eE%()]*$/;
 const LIKE_A_DATE = /^(jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)[a-z]*\.?[\s\-/]*\d/i;
-function asCell(text) {
-  const risky = LIKE_A_NUMBER.test(text) || LIKE_A_DATE.test(text) || /^(true|false)$/i.test(text) ||
-    /^[=+\-@\t\r]/.test(text);
-  const cell = risky && !/[\r\n]/.test(text) && text.length <= 255 ? `="${text.replaceAll('"', '""')}"` : text;
+const LIKE_A_FORMULA = /^[=+\-@\t\r]/;
+const FORMULA_MOST = 8192;
+
+// The text as a formula of strings of at most 255 characters, with CR and LF as CHAR(13) and CHAR(10).
+function asFormula(text) {
+  const pieces = [];
+  for (const part of text.split(/(\r|\n)/)) {
+    if (part === '\r' || part === '\n') {
+      pieces.push(`CHAR(${part === '\r' ? 13 : 10})`);
+      continue;
+    }
+    const characters = [...part];
+    for (let at = 0; at < characters.length; at += 255) {
+      pieces.push(`"${characters.slice(at, at + 255).join('').replaceAll('"', '""')}"`);
+    }
+  }
+  return `=${pieces.length > 0 ? pieces.join('&') : '""'}`;
+}
+
+export function csvCell(text) {
+  let cell = text;
+  if (!/[\r\n]/.test(text) && text.length <= 255) {
+    const risky = LIKE_A_NUMBER.test(text) || LIKE_A_DATE.test(text) || /^(true|false)$/i.test(text) ||
+      LIKE_A_FORMULA.test(text);
+    cell = risky ? `="${text.replaceAll('"', '""')}"` : text;
+  } else if (LIKE_A_FORMULA.test(text)) {
+    const formula = asFormula(text);
+    cell = formula.length <= FORMULA_MOST ? formula : `'${text}`;
+  }
   return `"${cell.replaceAll('"', '""')}"`;
 }
 
@@ -265,7 +296,95 @@ function asCell(text) {
 export function toCsv(rows) {
   const lines = [COLUMNS, ...rows.map((row) => [row.set, row.id, row.program, row.input, row.link, row.printed,
     row.exact, row.error])];
-  return `\ufeff${lines.map((fields) => `${fields.map(asCell).join(',')}\r\n`).join('')}`;
+  return `\ufeff${lines.map((fields) => `${fields.map(csvCell).join(',')}\r\n`).join('')}`;
+}
+
+// A cell's text as the CSV above writes it, or as a spreadsheet saved it
+// again: a formula of strings and CHAR(10) and CHAR(13) joined by &, or
+// text after an apostrophe, is the text it shows.
+function cellText(field) {
+  const formula = field.match(/^=((?:"(?:[^"]|"")*"|CHAR\((?:10|13)\))(?:&(?:"(?:[^"]|"")*"|CHAR\((?:10|13)\)))*)$/);
+  if (formula) {
+    return [...formula[1].matchAll(/"((?:[^"]|"")*)"|CHAR\((10|13)\)/g)]
+      .map(([, string, code]) => (code ? String.fromCharCode(Number(code)) : string.replaceAll('""', '"'))).join('');
+  }
+  return field.startsWith("'") && LIKE_A_FORMULA.test(field.slice(1)) ? field.slice(1) : field;
+}
+
+// The records of a CSV (RFC 4180: fields in double quotes or not, "" for a
+// quote inside one, CR LF or LF between records), a byte order mark before them left out.
+export function csvRecords(text) {
+  const records = [];
+  let record = [];
+  let field = '';
+  let quoted = false;
+  let at = text.startsWith('\ufeff') ? 1 : 0;
+  for (; at < text.length; at++) {
+    const c = text[at];
+    if (quoted) {
+      if (c === '"' && text[at + 1] === '"') {
+        field += '"';
+        at++;
+      } else if (c === '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c === '"') {
+      quoted = true;
+    } else if (c === ',') {
+      record.push(field);
+      field = '';
+    } else if (c === '\n' || (c === '\r' && text[at + 1] === '\n')) {
+      at += c === '\r' ? 1 : 0;
+      record.push(field);
+      records.push(record);
+      record = [];
+      field = '';
+    } else {
+      field += c;
+    }
+  }
+  if (field !== '' || record.length > 0) {
+    record.push(field);
+    records.push(record);
+  }
+  return records;
+}
+
+// An exercise set from its CSV, as the page downloads it (or as a
+// spreadsheet saved it again): { set, program, students: [{ id, input }],
+// problems }. IDs are read in Unicode's composed form, as a class list is.
+export function readSetCsv(text) {
+  const [head = [], ...rows] = csvRecords(text).filter((r) => r.some((field) => field !== ''));
+  const column = (name) => head.findIndex((field) => cellText(field).trim().toLowerCase() === name.toLowerCase());
+  const [set, id, program, input] = ['set', 'ID', 'program', 'numbers to type'].map(column);
+  if ([set, id, program, input].includes(-1)) {
+    return { set: '', program: '', students: [], problems: ['This is not the CSV of an exercise set: it needs the ' +
+      'columns "set", "ID", "program" and "numbers to type", as the page writes them.'] };
+  }
+  const students = rows.map((r) => ({ id: cellText(r[id] ?? '').normalize('NFC'), input: cellText(r[input] ?? '') }));
+  const sets = new Set(rows.map((r) => cellText(r[set] ?? '')));
+  const programs = new Set(rows.map((r) => cellText(r[program] ?? '')));
+  const problems = [];
+  if (rows.length === 0) {
+    problems.push('The CSV holds no student.');
+  }
+  if (programs.size > 1 || (programs.size === 1 && !['eigpair', 'quadpanel', 'rootstep'].includes([...programs][0]))) {
+    problems.push(`The CSV's program must be one of eigpair, quadpanel and rootstep, the same on every row: not ` +
+      `${[...programs].map((p) => `"${p}"`).join(', ')}.`);
+  }
+  if (sets.size > 1) {
+    problems.push(`The CSV holds ${sets.size} sets; give one set's CSV.`);
+  }
+  const seen = new Set();
+  for (const student of students) {
+    if (seen.has(student.id)) {
+      problems.push(`"${student.id}" is in the CSV twice.`);
+    }
+    seen.add(student.id);
+  }
+  return { set: [...sets][0] ?? '', program: [...programs][0] ?? '', students, problems };
 }
 
 // ---- Moodle XML -------------------------------------------------------------
