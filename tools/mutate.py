@@ -129,7 +129,9 @@ def page_test(source, web_build, version, test=None, sections=None):
     """None when the page built from `source` (into `source`-out) passes its tables under node --test
     and its tests in Chromium (or, with `test` "oskeys ENGINE", typing through the X server's keyboard in that
     engine), else what failed. `sections` (a,b) are the browser sections to run first."""
-    tables = run(["node", "--test", os.path.join(source, "tests", "page")], source, timeout=120)
+    tables = subprocess.run(["node", "--test", os.path.join(source, "tests", "page")], cwd=source, timeout=120,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                            env=dict(os.environ, NUMEX_NODE_MODULES=os.path.join(web_build, "npm", "node_modules")))
     if tables.returncode != 0:
         failed = re.search(r"^not ok \d+ - (.{0,100})", tables.stdout, re.MULTILINE)
         return "page tables: %s" % (failed.group(1) if failed else "failed")

@@ -108,7 +108,8 @@ async function puppeteerBrowser(engine, modules, { headful = false } = {}) {
             await keyboard.up(name);
           }
         },
-        upload: async (selector, file) => (await page.$(selector)).uploadFile(file),
+        // One file, or several (an array of paths) for a chooser that takes several.
+        upload: async (selector, file) => (await page.$(selector)).uploadFile(...[].concat(file)),
         viewport: (size) => page.setViewport(size),
         screenshot: (file) => page.screenshot({ path: file }),
         close: () => page.close(),
@@ -192,7 +193,7 @@ async function webkitBrowser(modules) {
           }
           await actions.perform();
         },
-        upload: async (selector, file) => (await driver.findElement(By.css(selector))).sendKeys(file),
+        upload: async (selector, file) => (await driver.findElement(By.css(selector))).sendKeys([].concat(file).join('\n')),
         // The window's outer size, adjusted until the page sees the size asked for.
         async viewport({ width, height }) {
           let outer = { width, height };

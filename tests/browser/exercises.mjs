@@ -174,9 +174,34 @@ export async function exerciseSets(page, check, { base, settings, oneFile }) {
       rootstep: 'input x0 x1 epsi' }[program]), `exercises, ${where}: the student's link does not wait at the terminal`);
     count += 30; // the one-file page's set counts too: its variants ran there
   }
-  // Bad settings get words, and no set.
+  // Bad settings get words, and no set; a set made before is withdrawn, not left on show as if it were the new one.
   await openSection(page, base);
+  await fill(page, { 'set-name': 'Sheet 1', 'set-program': 'rootstep', 'set-class': 'Ann\nBen', 'set-count': '' });
+  const good = await make(page);
+  const shown = await page.evaluate(() => !document.getElementById('set-result').hidden &&
+    document.getElementById('set-csv').href.startsWith('blob:'));
+  check(good.status === '2 variants of rootstep, each run here for its key' && shown,
+    `exercises, a set to remake: ${JSON.stringify(good)}, shown ${shown}`);
+  await fill(page, { 'set-tolerances': '0.001 1e-8' });
+  const remade = await make(page);
+  const withdrawn = await page.evaluate(() => ({ hidden: document.getElementById('set-result').hidden,
+    rows: document.querySelectorAll('#set-table tbody tr').length,
+    links: ['set-csv', 'set-xml'].map((id) => document.getElementById(id).getAttribute('href')) }));
+  check(remade.status === 'not made' && JSON.stringify(remade.problems) === JSON.stringify(['A tolerance finer than ' +
+    '1e-7 is not reachable in single precision near these roots (rootstep then ends in nan): not 1e-8. Give ' +
+    'tolerances from 1e-7 to 0.1.']) && withdrawn.hidden && withdrawn.rows === 0 &&
+    withdrawn.links.every((href) => href === null),
+  `exercises, a failed remake: ${JSON.stringify(remade)}, the set before: ${JSON.stringify(withdrawn)}`);
+  await fill(page, { 'set-tolerances': '0.001' });
   const cases = [
+    [{ 'set-class': 'Ann\nBen', 'set-count': '3' }, ['Give the class as a list of names or IDs, or as a count, not ' +
+      'both: the list has 2 names and the count is 3. Empty one of them.']],
+    [{ 'set-class': 'Zo\u00eb \u00dcnal\nZoe\u0308 U\u0308nal', 'set-count': '' }, ['"Zoë Ünal" is given twice (once ' +
+      'in another Unicode form, as a Mac writes names): each student needs an ID of their own.']],
+    [{ 'set-class': 'Ann', 'set-program': 'quadpanel', 'set-interval': '904.5' }, ['The interval starts must be whole ' +
+      'or half numbers from -80 to 80, such as 1, -2 to 2, or an interval such as [-1, 1]: farther out, the sum is so ' +
+      'small that quadpanel prints it with fewer than four significant digits.']],
+    [{ 'set-interval': '-2 to 2', 'set-program': 'rootstep' }, []],
     [{ 'set-class': '', 'set-count': '' }, ['The class is empty: give one name or ID a line, or a count.']],
     [{ 'set-class': 'a\nb\na' }, ['"a" is given twice: each student needs an ID of their own.']],
     [{ 'set-class': '', 'set-count': '301' }, ['The count must be a whole number from 1 to 300.']],
@@ -187,8 +212,9 @@ export async function exerciseSets(page, check, { base, settings, oneFile }) {
   for (const [values, problems] of cases) {
     await fill(page, values);
     const made = await make(page);
-    check(made.status === 'not made' && JSON.stringify(made.problems) === JSON.stringify(problems),
-      `exercises, bad settings ${JSON.stringify(values)}: ${JSON.stringify(made)}`);
+    check((made.status === 'not made') === (problems.length > 0) &&
+      JSON.stringify(made.problems) === JSON.stringify(problems),
+    `exercises, bad settings ${JSON.stringify(values)}: ${JSON.stringify(made)}`);
   }
   // An order out of range, as a changed page could send it.
   await page.evaluate(() => {

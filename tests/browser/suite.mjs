@@ -20,7 +20,9 @@
 //   8. "Check my program": each report of tests/compare/reports/ as the
 //      command line gives it (check.mjs);
 //   9. "Exercises for a class": a set for each program, its CSV and XML the
-//      native programs', its QR codes its links (exercises.mjs).
+//      native programs', its QR codes its links (exercises.mjs);
+//  10. "Check a class's programs": a class of 40 handed in as Moodle's zip
+//      and as files by ID, its table the native programs' (classes.mjs).
 //
 // With --only goldens, just 1 and 2 (a release's unpacked site and page);
 // with --only a,b,c just the sections named;
@@ -42,6 +44,7 @@ import { frames } from './frames.mjs';
 import { hostileLinks } from './hostile.mjs';
 import { checkMyProgram } from './check.mjs';
 import { exerciseSets } from './exercises.mjs';
+import { classCheck } from './classes.mjs';
 
 const settings = options();
 const stamp = version();
@@ -132,6 +135,7 @@ for (const name of ['links', 'longLinks', 'largePastes', 'streamsShown', 'status
 sections.hostileLinks = () => section('hostile links', () => hostileLinks(page, check, context));
 sections.checkMyProgram = () => section('checkMyProgram', () => checkMyProgram(page, check, context));
 sections.exerciseSets = () => section('exerciseSets', () => exerciseSets(page, check, { ...context, settings }));
+sections.classCheck = () => section('classCheck', () => classCheck(page, check, { ...context, settings }));
 for (const name of ['handWrittenLinks', 'typing', 'corrections', 'screenReader', 'phone', 'composing']) {
   sections[name] = () => section(name, () => typingTests[name](page, check, context));
 }
@@ -143,8 +147,8 @@ sections.frames = () => expectingFailedLoads('frames', () => frames(page, check,
 // With --only a,b the sections named, in that order.
 const failFastOrder = ['links', 'handWrittenLinks', 'longLinks', 'streamsShown', 'statusTiming', 'exitStatuses',
   'optionButtons', 'examples', 'plots', 'layout', 'loadFailures', 'siteFromDisk', 'firstVisit', 'keys', 'screenReader',
-  'corrections', 'phone', 'composing', 'checkMyProgram', 'exerciseSets', 'largePastes', 'frames', 'hostileLinks',
-  'typing', 'goldens'];
+  'corrections', 'phone', 'composing', 'checkMyProgram', 'exerciseSets', 'classCheck', 'largePastes', 'frames',
+  'hostileLinks', 'typing', 'goldens'];
 const first = settings.first ? settings.first.split(',') : [];
 for (const name of first.filter((n) => !(n in sections))) {
   console.error(`no section named ${name}`);
@@ -155,7 +159,7 @@ const order = settings.only ? settings.only.split(',') : settings['fail-fast']
   : ['goldens', 'firstVisit', 'keys', 'handWrittenLinks', 'hostileLinks', 'typing', 'corrections', 'composing',
     'screenReader', 'phone', 'links', 'longLinks', 'largePastes',
     'streamsShown', 'statusTiming', 'exitStatuses', 'optionButtons', 'examples', 'plots', 'layout', 'loadFailures',
-    'siteFromDisk', 'frames', 'checkMyProgram', 'exerciseSets'];
+    'siteFromDisk', 'frames', 'checkMyProgram', 'exerciseSets', 'classCheck'];
 await open(page, base);
 for (const name of order) {
   await sections[name]();
@@ -184,4 +188,5 @@ await finish(`browser tests in ${engineVersion}`, found,
   `embed code; ${counts['hostile links']} hostile and malformed links; ${counts.checkMyProgram} checks of a ` +
   `student's program, each the command line's report; ${counts.exerciseSets} students' variants in exercise sets, ` +
   'their CSV and XML the native programs\' and their QR codes their links; ' +
+  `${counts.classCheck} students' programs checked as a class, the table the native programs'; ` +
   `in ${((Date.now() - started) / 1000).toFixed(0)} s`);

@@ -11,7 +11,7 @@ import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import {
   ENTRY_BOUND, OFFSETS, ORDERS, ROOTS, SEPARATIONS, SEPARATION_SLACK, TOLERANCES, choices, eigpairInput,
-  eigpairVariant, fnv1a, quadpanelInput, quadpanelVariant, rootstepInput, rootstepVariant, standsAlone,
+  eigpairVariant, fnv1a, makeVariant, quadpanelInput, quadpanelVariant, rootstepInput, rootstepVariant, standsAlone,
 } from '../../web/src/exercises.js';
 import { ROOT_DIGITS } from '../../web/src/sheets.js';
 
@@ -177,5 +177,15 @@ test('every rootstep start in the table reaches its root', { skip: !programs }, 
         assert.ok(Math.abs(solution - root.value) < 1e-5, `${input.trim()}: ${solution}, not ${root.value}`);
       }
     }
+  }
+});
+
+test('a name composed (as typed) and decomposed (as a Mac pastes it) gives one variant', () => {
+  for (const program of ['eigpair', 'quadpanel', 'rootstep']) {
+    const settings = { eigpair: { n: 3, separation: 0.5 }, quadpanel: { panels: [2, 20], starts: [-2, 2] },
+      rootstep: { roots: [0, 1, 2], tolerances: ['0.001'] } }[program];
+    const composed = makeVariant(program, settings, 'Übung 3', 'Zo\u00eb \u00dcnal');
+    const decomposed = makeVariant(program, settings, 'U\u0308bung 3', 'Zoe\u0308 U\u0308nal');
+    assert.deepEqual(decomposed, composed, program);
   }
 });

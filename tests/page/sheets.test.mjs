@@ -5,8 +5,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  CLASS_LIMIT, ID_LIMIT, classList, countedClass, decimal, exactAndError, exactIntegral, halfLastDigit,
-  printedResult, readSettings, setNameProblems, toCsv, toMoodleXml, written,
+  CLASS_LIMIT, ID_LIMIT, classList, classOf, countedClass, decimal, downloadName, exactAndError, exactIntegral,
+  halfLastDigit, keyProblems, printedResult, readSettings, setNameProblems, toCsv, toMoodleXml, written,
 } from '../../web/src/sheets.js';
 
 test('a class list: one ID a line, blank lines and spaces around ignored; bad lists named', () => {
@@ -23,9 +23,63 @@ test('a class list: one ID a line, blank lines and spaces around ignored; bad li
   }
   const many = Array.from({ length: CLASS_LIMIT + 1 }, (_, k) => `s${k}`).join('\n');
   assert.deepEqual(classList(many).problems, [`The class has ${CLASS_LIMIT + 1} names; a set holds at most ${CLASS_LIMIT}.`]);
+  // A class of exactly the most a set holds is a class.
+  const most = Array.from({ length: CLASS_LIMIT }, (_, k) => `s${k}`);
+  assert.deepEqual(classList(most.join('\n')), { ids: most, problems: [] });
+  assert.equal(CLASS_LIMIT, 300);
+  // The same name composed (NFC, as typed) and decomposed (NFD, as a Mac pastes it): one ID, found twice.
+  assert.deepEqual(classList('Zo\u00eb \u00dcnal\nZoe\u0308 U\u0308nal\n'), { ids: ['Zoë Ünal', 'Zoë Ünal'],
+    problems: ['"Zoë Ünal" is given twice (once in another Unicode form, as a Mac writes names): each student needs ' +
+      'an ID of their own.'] });
+  assert.deepEqual(classList('Zoe\u0308\n').ids, ['Zo\u00eb']);
   assert.deepEqual(countedClass('3'), { ids: ['1', '2', '3'], problems: [] });
   for (const text of ['0', '-2', '2.5', '1e2', '', String(CLASS_LIMIT + 1)]) {
     assert.deepEqual(countedClass(text).problems, [`The count must be a whole number from 1 to ${CLASS_LIMIT}.`], text);
+  }
+  assert.deepEqual(countedClass(String(CLASS_LIMIT)).ids.length, CLASS_LIMIT);
+  // A list and a count together: refused in a sentence, never one of them taken without a word.
+  const table = [
+    ['Ann\nBen\n', '', ['Ann', 'Ben'], []],
+    ['', '3', ['1', '2', '3'], []],
+    ['Ann\nBen\n', '3', [], ['Give the class as a list of names or IDs, or as a count, not both: the list has 2 names ' +
+      'and the count is 3. Empty one of them.']],
+    [' \n', '2', ['1', '2'], []],
+  ];
+  for (const [list, count, ids, problems] of table) {
+    assert.deepEqual(classOf(list, count), { ids, problems }, `${list} / ${count}`);
+  }
+});
+
+test('download names keep every letter', () => {
+  const table = [['Übung 3', 'Übung-3'], ['Numerics 2026, sheet 3 <a & b>', 'Numerics-2026,-sheet-3-a-&-b'],
+    ['Zoe\u0308/../x', 'Zoë-..-x'], ['  ', 'exercises'], ['a:b*c?', 'a-b-c']];
+  for (const [name, file] of table) {
+    assert.equal(downloadName(name), file, name);
+  }
+});
+
+test('a key that a setting broke: not finite, not converged or too few digits, said with the range that works', () => {
+  const root = { name: '2 cos 20°' };
+  const rows = (program, printed, variant = {}) => printed.map((p, k) => ({ id: `s${k}`, printed: p, variant }));
+  const table = [
+    ['rootstep', rows('rootstep', ['the solution is 1.879385 \nthe steps used are 4 \n'], { root, tolerance: '1e-7' }), []],
+    ['rootstep', rows('rootstep', ['the solution is nan \nthe steps used are 9 \n', 'the solution is 1.879385 \n' +
+      'the steps used are 4 \n'], { root, tolerance: '1e-8' }),
+    ['For 1 of 2 students the key is not a finite number ("s0": the solution is nan), so the set was not made. Give ' +
+      'tolerances from 1e-7 to 0.1: a finer one is not reachable in single precision near these roots.']],
+    ['rootstep', rows('rootstep', ['the solution is -1.532089 \nthe steps used are 6 \n'], { root, tolerance: '0.001' }),
+      ['For 1 of 1 students rootstep ends farther from the root than the tolerance ("s0"), so the set was not made. ' +
+      'Give tolerances from 1e-7 to 0.1: a finer one is not reachable in single precision near these roots.']],
+    ['quadpanel', rows('quadpanel', ['6.283185', '0.001010']), []],
+    ['quadpanel', rows('quadpanel', ['0.000010', '0.000999', '6.283185', '-0.000000', '0.000100']),
+      ['For 4 of 5 students quadpanel\'s sum has fewer than four significant digits ("s0", "s1", "s3" and 1 more: ' +
+      '0.000010), so any answer near it would pass, and the set was not made. Give interval starts from -80 to 80.']],
+    ['eigpair', rows('eigpair', ['Eigenvalue: 1.000000 + i2.000000\n', 'Eigenvalue: nan + inan\n']),
+      ['For 1 of 2 students the key is not a finite number ("s1": Eigenvalue: nan + inan), so the set was not made. ' +
+      'Choose another order or gap.']],
+  ];
+  for (const [program, given, problems] of table) {
+    assert.deepEqual(keyProblems(program, given), problems, `${program} ${given[0].printed}`);
   }
 });
 
@@ -186,12 +240,26 @@ test('the settings of a set: read from the form, and each bad one named', () => 
     ['quadpanel', { panels: '0', interval: '1' }, null, ['The panel counts must be a whole number from 1 to ' +
       '100000, or a range such as 2-20.']],
     ['quadpanel', { panels: '20-2', interval: '2 to -2' }, null, ['The panel counts must be a whole number from 1 ' +
-      'to 100000, or a range such as 2-20.', 'The interval starts must be whole or half numbers from -1000 to 1000, ' +
-      'such as 1, -2 to 2, or an interval such as [-1, 1].']],
+      'to 100000, or a range such as 2-20.', 'The interval starts must be whole or half numbers from -80 to 80, ' +
+      'such as 1, -2 to 2, or an interval such as [-1, 1]: farther out, the sum is so small that quadpanel prints it ' +
+      'with fewer than four significant digits.']],
+    // The farthest starts that keep four digits, and the nearest that do not (a = 904.5 once printed 0.000010).
+    ['quadpanel', { panels: '4', interval: '-80 to 80' }, { panels: [4, 4], starts: [-80, 80] }, []],
+    ['quadpanel', { panels: '4', interval: '904.5' }, null, ['The interval starts must be whole or half numbers from ' +
+      '-80 to 80, such as 1, -2 to 2, or an interval such as [-1, 1]: farther out, the sum is so small that quadpanel ' +
+      'prints it with fewer than four significant digits.']],
+    ['quadpanel', { panels: '4', interval: '[80.5, 82.5]' }, null, ['The interval [80.5, 82.5] lies too far out: over ' +
+      '[a, a + 2] with |a| above 80 the sum is under 0.0011, which quadpanel prints with fewer than four significant ' +
+      'digits. Give a start from -80 to 80.']],
     ['rootstep', { roots: '0 1 2', tolerances: '0.001, 1e-4' }, { roots: [0, 1, 2], tolerances: ['0.001', '1e-4'] }, []],
     ['rootstep', { roots: '1', tolerances: '' }, null, ['Give at least one tolerance, such as 0.0001.']],
     ['rootstep', { roots: '3', tolerances: '0 2 x 0.01' }, null, ['The root must be one of the three.',
       'A tolerance must be a number above 0 and below 1, written as 0.0001 or 1e-4: not 0, 2, x.']],
+    // 1e-7 converges for every student; 5e-8 and 1e-8 end in nan for some or most.
+    ['rootstep', { roots: '0', tolerances: '1e-7 0.1' }, { roots: [0], tolerances: ['1e-7', '0.1'] }, []],
+    ['rootstep', { roots: '0', tolerances: '1e-8 0.001 5e-8' }, null, ['A tolerance finer than 1e-7 is not reachable ' +
+      'in single precision near these roots (rootstep then ends in nan): not 1e-8, 5e-8. Give tolerances from 1e-7 ' +
+      'to 0.1.']],
   ];
   for (const [program, form, settings, problems] of cases) {
     const got = readSettings(program, form, orders, separations);

@@ -3,7 +3,8 @@
 // unpacked, a member that unpacks to more than it states cut at that size
 // (memory stays bounded), a name given twice, and what is no zip. fflate is
 // the web build's (NUMEX_NODE_MODULES, build/web/npm/node_modules); without
-// it the tables are skipped, saying so.
+// it the tables are skipped, saying so, except where the browser tests must
+// run (NUMEX_BROWSER_REQUIRED=1).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
@@ -15,7 +16,13 @@ const modules = process.env.NUMEX_NODE_MODULES ??
   path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'web', 'npm', 'node_modules');
 const entry = path.join(modules, 'fflate', 'esm', 'index.mjs');
 const fflate = existsSync(entry) ? await import(pathToFileURL(entry)) : null;
-const skip = fflate === null ? `fflate is not in ${modules} (cmake --workflow --preset web installs it)` : false;
+// Where the browser tests must run (CI's browser stage), these must run too.
+const required = process.env.NUMEX_BROWSER_REQUIRED === '1';
+const missing = `fflate is not in ${modules} (cmake --workflow --preset web installs it)`;
+if (fflate === null && required) {
+  throw new Error(missing);
+}
+const skip = fflate === null ? missing : false;
 
 const text = (t) => new TextEncoder().encode(t);
 const summary = (members) => members.map((m) => [m.path, m.bytes === null ? m.refused : m.bytes.length]);

@@ -4,7 +4,8 @@
 // made again, and a student's variant is found again at grading time.
 //
 // Numbers come from integer arithmetic only: a 32-bit FNV-1a hash of the
-// UTF-8 bytes of the set's name, a NUL and the ID seeds a splitmix32
+// UTF-8 bytes of the set's name, a NUL and the ID (each in Unicode's
+// composed form, NFC) seeds a splitmix32
 // stream (Math.imul and unsigned shifts), and each choice takes the next
 // number of the stream modulo the count of choices. Nothing comes from
 // Math.random or the clock.
@@ -39,9 +40,11 @@ export function fnv1a(text) {
   return hash;
 }
 
-// The stream of choices for student `id` in the set `set`.
+// The stream of choices for student `id` in the set `set`. Both are read in
+// Unicode's composed form (NFC), so that a name pasted as a Mac writes it
+// (decomposed) gives the variant the same name typed gives.
 export function choices(set, id) {
-  let state = fnv1a(`${set}\0${id}`);
+  let state = fnv1a(`${set.normalize('NFC')}\0${id.normalize('NFC')}`);
   const next = () => {
     state = (state + 0x9e3779b9) >>> 0;
     let z = state;

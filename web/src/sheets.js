@@ -10,8 +10,12 @@ export const ID_LIMIT = 100; // characters in a name or ID
 
 // The class from a list, one name or ID a line (spaces around it and blank
 // lines do not count), or from a count (IDs 1 ... count): { ids, problems }.
+// Every ID is read in Unicode's composed form (NFC) before anything else:
+// "Zoë" pasted as a Mac writes it (decomposed, NFD) and as it is typed are
+// one student, with one variant, and given twice they are found twice.
 export function classList(text) {
-  const ids = text.split(/\r\n|\r|\n/).map((line) => line.trim()).filter((line) => line !== '');
+  const lines = text.split(/\r\n|\r|\n/).map((line) => line.trim()).filter((line) => line !== '');
+  const ids = lines.map((line) => line.normalize('NFC'));
   const problems = [];
   if (ids.length === 0) {
     problems.push('The class is empty: give one name or ID a line, or a count.');
@@ -19,17 +23,28 @@ export function classList(text) {
   if (ids.length > CLASS_LIMIT) {
     problems.push(`The class has ${ids.length} names; a set holds at most ${CLASS_LIMIT}.`);
   }
-  const seen = new Set();
-  for (const id of ids) {
+  const seen = new Map();
+  for (const [index, id] of ids.entries()) {
     if (seen.has(id)) {
-      problems.push(`"${id}" is given twice: each student needs an ID of their own.`);
+      const forms = seen.get(id) === lines[index] ? '' : ' (once in another Unicode form, as a Mac writes names)';
+      problems.push(`"${id}" is given twice${forms}: each student needs an ID of their own.`);
     }
-    seen.add(id);
+    seen.set(id, lines[index]);
     if ([...id].length > ID_LIMIT) {
       problems.push(`"${[...id].slice(0, 20).join('')}..." is longer than ${ID_LIMIT} characters.`);
     }
   }
   return { ids, problems };
+}
+
+// The class from the form: the list or the count, never both.
+export function classOf(list, count) {
+  if (list.trim() !== '' && count.trim() !== '') {
+    const { ids } = classList(list);
+    return { ids: [], problems: [`Give the class as a list of names or IDs, or as a count, not both: the list has ` +
+      `${ids.length} name${ids.length === 1 ? '' : 's'} and the count is ${count.trim()}. Empty one of them.`] };
+  }
+  return count.trim() !== '' ? countedClass(count) : classList(list);
 }
 
 export function countedClass(text) {
@@ -44,6 +59,12 @@ export function countedClass(text) {
 
 export const SET_NAME_LIMIT = 200; // characters
 export const PANEL_LIMIT = 100000; // the most panels a variant may have
+// The interval starts a whose integral over [a, a + 2] (about 8/a^2) quadpanel
+// prints with four significant digits or more: 0.001010 at a = 88, 0.000999 at 88.5.
+export const START_LIMIT = 80;
+// The finest tolerance rootstep reaches near the roots: single precision's
+// spacing there is about 1.2e-7, and a finer tolerance ends in nan.
+export const FINEST_TOLERANCE = 1e-7;
 
 // A whole or half number as typed ("-1.5", "2"), or null.
 function halfNumber(text) {
@@ -81,6 +102,10 @@ export function readSettings(program, form, orders, separations) {
       const [a, b] = [halfNumber(given[1]), halfNumber(given[2])];
       if (a === null || b === null) {
         problems.push('The interval\'s ends must be whole or half numbers, such as [-1, 1] or [0.5, 2.5].');
+      } else if (Math.abs(a) > START_LIMIT) {
+        problems.push(`The interval [${given[1]}, ${given[2]}] lies too far out: over [a, a + 2] with |a| above ` +
+          `${START_LIMIT} the sum is under 0.0011, which quadpanel prints with fewer than four significant digits. ` +
+          `Give a start from -${START_LIMIT} to ${START_LIMIT}.`);
       } else if (b - a !== 2) {
         problems.push(`The interval [${given[1]}, ${given[2]}] is ${b - a} wide: quadpanel's panels fill an ` +
           'interval 2 wide, [a, a + 2].');
@@ -89,9 +114,10 @@ export function readSettings(program, form, orders, separations) {
       }
     } else if (range) {
       const [a, b] = [halfNumber(range[1]), halfNumber(range[2] ?? range[1])];
-      if (a === null || b === null || b < a || Math.abs(a) > 1000 || Math.abs(b) > 1000) {
-        problems.push('The interval starts must be whole or half numbers from -1000 to 1000, such as 1, -2 to 2, or ' +
-          'an interval such as [-1, 1].');
+      if (a === null || b === null || b < a || Math.abs(a) > START_LIMIT || Math.abs(b) > START_LIMIT) {
+        problems.push(`The interval starts must be whole or half numbers from -${START_LIMIT} to ${START_LIMIT}, such ` +
+          'as 1, -2 to 2, or an interval such as [-1, 1]: farther out, the sum is so small that quadpanel prints it ' +
+          'with fewer than four significant digits.');
       } else {
         starts = [a, b];
       }
@@ -107,12 +133,24 @@ export function readSettings(program, form, orders, separations) {
   const tolerances = form.tolerances.trim().split(/[\s,;]+/).filter((text) => text !== '');
   const bad = tolerances.filter((text) => !/^(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$/.test(text) || !(Number(text) > 0) ||
     Number(text) >= 1);
+  const fine = tolerances.filter((text) => !bad.includes(text) && Number(text) < FINEST_TOLERANCE);
   if (tolerances.length === 0) {
     problems.push('Give at least one tolerance, such as 0.0001.');
   } else if (bad.length > 0) {
     problems.push(`A tolerance must be a number above 0 and below 1, written as 0.0001 or 1e-4: not ${bad.join(', ')}.`);
+  } else if (fine.length > 0) {
+    problems.push(`A tolerance finer than 1e-7 is not reachable in single precision near these roots (rootstep then ` +
+      `ends in nan): not ${fine.join(', ')}. Give tolerances from 1e-7 to 0.1.`);
   }
   return { settings: { roots, tolerances }, problems };
+}
+
+// A download's name from the set's: every letter kept (browsers write the
+// name in UTF-8: "Übung 3" -> "Übung-3"), spaces and what no file system
+// takes (/ \ : * ? " < > | and control characters) as "-".
+export function downloadName(name) {
+  return name.normalize('NFC').replace(/[\s/\\:*?"<>|\u0000-\u001f\u007f]+/g, '-').replace(/^[-.]+|[-.]+$/g, '') ||
+    'exercises';
 }
 
 // The set's name: it chooses the numbers, so it must be there.
@@ -124,6 +162,56 @@ export function setNameProblems(name) {
 }
 
 // ---- the key ------------------------------------------------------------------
+
+// What makes a key unusable, found by running every variant: a result that
+// is not a finite number, a rootstep result not within the tolerance of the
+// root it was drawn near (give or take the printed digits and single
+// precision's spacing), or a quadpanel sum with fewer than four significant
+// digits. Returns sentences that name the students, the setting and the
+// range that works; none when the set may be made.
+export function keyProblems(program, rows) {
+  const some = (list) => `${list.slice(0, 3).map((row) => `"${row.id}"`).join(', ')}${list.length > 3
+    ? ` and ${list.length - 3} more` : ''}`;
+  const numbers = (row) => (row.printed.match(/-?(?:\d+\.\d*|nan|inf)/g) ?? []).map(Number);
+  const broken = rows.filter((row) => numbers(row).length === 0 || !numbers(row).every(Number.isFinite));
+  const problems = [];
+  if (broken.length > 0) {
+    problems.push(`For ${broken.length} of ${rows.length} students the key is not a finite number (${some(broken)}: ` +
+      `${broken[0].printed.trim().split('\n')[0].trim()}), so the set was not made. ${SETTING_ADVICE[program]}`);
+  }
+  const usable = rows.filter((row) => !broken.includes(row));
+  if (program === 'rootstep') {
+    const astray = usable.filter((row) => {
+      const solution = decimal(row.printed.match(/the solution is (\S+)/)?.[1] ?? '');
+      const root = decimal(ROOT_DIGITS[row.variant.root.name]);
+      const tolerance = decimal(Number(row.variant.tolerance).toFixed(20));
+      const slack = decimal('0.000001'); // the printed sixth decimal, and single precision's spacing near 2
+      return solution === null || (solution > root ? solution - root : root - solution) > tolerance + slack;
+    });
+    if (astray.length > 0) {
+      problems.push(`For ${astray.length} of ${rows.length} students rootstep ends farther from the root than the ` +
+        `tolerance (${some(astray)}), so the set was not made. ${SETTING_ADVICE.rootstep}`);
+    }
+  }
+  if (program === 'quadpanel') {
+    const short = usable.filter((row) => {
+      const digits = row.printed.trim().replace(/^-?[0.]*/, '').replace('.', '');
+      return digits.length < 4;
+    });
+    if (short.length > 0) {
+      problems.push(`For ${short.length} of ${rows.length} students quadpanel's sum has fewer than four significant ` +
+        `digits (${some(short)}: ${short[0].printed.trim()}), so any answer near it would pass, and the set was not ` +
+        `made. ${SETTING_ADVICE.quadpanel}`);
+    }
+  }
+  return problems;
+}
+
+const SETTING_ADVICE = {
+  eigpair: 'Choose another order or gap.',
+  quadpanel: `Give interval starts from -${START_LIMIT} to ${START_LIMIT}.`,
+  rootstep: 'Give tolerances from 1e-7 to 0.1: a finer one is not reachable in single precision near these roots.',
+};
 
 // The result a program prints, without the prompts before it.
 export function printedResult(program, stdout) {
@@ -239,7 +327,7 @@ export function exactAndError(program, variant, printed) {
 // A row of the set: student `id`'s variant in the set `set`, its link and
 // what the program printed for it (without its prompts).
 export function keyRow(set, id, program, { variant, input }, link, printed) {
-  return { set, id, program, input, link, printed, ...exactAndError(program, variant, printed) };
+  return { set, id, program, input, link, printed, variant, ...exactAndError(program, variant, printed) };
 }
 
 // ---- CSV ------------------------------------------------------------------

@@ -7,13 +7,15 @@
 // attribute, or an SVG drawn from the QR code's modules), never as markup.
 import qrcode from 'qrcode-generator';
 import { ORDERS, SEPARATIONS, makeVariant } from './exercises.js';
-import { classList, countedClass, keyRow, printedResult, readSettings, setNameProblems, task, toCsv,
+import { classOf, downloadName, keyProblems, keyRow, printedResult, readSettings, setNameProblems, task, toCsv,
   toMoodleXml } from './sheets.js';
+import { MARKUP as CLASS_CHECK, STYLE as CLASS_CHECK_STYLE, mountClassCheck } from './classcheck.js';
 
 const $ = (id) => document.getElementById(id);
 
 // The section's form, and its styles (the screen's and the print's): both
 // come with its code, so that a visit that never opens it loads neither.
+// "Check a class's programs" follows the set's form (classcheck.js).
 // The page has the paragraph that says what the section is for, shown
 // while the form is on its way.
 const FORM = `
@@ -29,7 +31,7 @@ const FORM = `
   <label for="set-class">The class: one name or ID a line</label>
   <textarea id="set-class" rows="4" spellcheck="false" autocomplete="off" autocapitalize="off"
     autocorrect="off"></textarea>
-  <label for="set-count">or, instead of names, a count of students</label>
+  <label for="set-count">or, instead of names, a count of students (not both)</label>
   <input id="set-count" type="text" inputmode="numeric" autocomplete="off">
 </div>
 <fieldset class="form" data-program="eigpair">
@@ -49,7 +51,7 @@ const FORM = `
   <legend>quadpanel's panels and intervals [a, a + 2]</legend>
   <label for="set-panels">Panel counts m, from–to</label>
   <input id="set-panels" type="text" autocomplete="off" value="2-20">
-  <label for="set-interval">The interval [a, a + 2], or its starts a from–to (whole and half numbers)</label>
+  <label for="set-interval">The interval [a, a + 2], or its starts a from–to (whole and half numbers, -80 to 80)</label>
   <input id="set-interval" type="text" autocomplete="off" value="-2 to 2">
 </fieldset>
 <fieldset class="form" data-program="rootstep" hidden>
@@ -61,7 +63,7 @@ const FORM = `
     <option value="1">2 cos 140° ≈ −1.532089</option>
     <option value="2">2 cos 260° ≈ −0.347296</option>
   </select>
-  <label for="set-tolerances">Tolerances, one chosen per student</label>
+  <label for="set-tolerances">Tolerances, one chosen per student (1e-7 to 0.1)</label>
   <input id="set-tolerances" type="text" autocomplete="off" value="0.001 0.0001 0.00001 0.000001">
 </fieldset>
 <p class="hint" id="set-file-note" hidden>This page was opened from a file, so the students' links would open
@@ -252,9 +254,10 @@ function fields() {
 // so that the page's first script holds nothing of this section's).
 export function mount({ run, base, wholeInput, makeLink }) {
   const style = document.createElement('style');
-  style.textContent = STYLE;
+  style.textContent = STYLE + CLASS_CHECK_STYLE;
   document.head.append(style);
-  $('exercises-body').insertAdjacentHTML('beforeend', FORM); // this module's own markup: nothing typed is in it
+  // This module's own markup: nothing typed is in it.
+  $('exercises-body').insertAdjacentHTML('beforeend', FORM + CLASS_CHECK);
   const form = fields();
   const showSettings = () => {
     for (const set of document.querySelectorAll('#exercises fieldset[data-program]')) {
@@ -275,14 +278,14 @@ export function mount({ run, base, wholeInput, makeLink }) {
   });
   form.printSheet.addEventListener('click', () => made && print(cards(made)));
   form.printKey.addEventListener('click', () => made && print(keySheet(made)));
+  mountClassCheck({ readSet: () => readSet(form), run, wholeInput });
 }
 
-// The set the form asks for, or its problems said; resolves to the set
-// made ({ name, program, rows }) or null.
-async function makeSet(form, { run, base, wholeInput, makeLink }) {
+// The set the form describes: { name, program, students, settings, problems }.
+function readSet(form) {
   const name = form.name.value;
   const program = form.program.value;
-  const students = form.count.value.trim() !== '' ? countedClass(form.count.value) : classList(form.list.value);
+  const students = classOf(form.list.value, form.count.value);
   const { settings, problems } = readSettings(program, {
     order: form.order.value,
     separation: form.separation.value,
@@ -291,29 +294,61 @@ async function makeSet(form, { run, base, wholeInput, makeLink }) {
     roots: form.roots.value,
     tolerances: form.tolerances.value,
   }, ORDERS, SEPARATIONS);
-  const all = [...setNameProblems(name), ...students.problems, ...problems];
-  form.problems.replaceChildren(...all.map((problem) => {
+  return { name, program, students: students.ids, settings,
+    problems: [...setNameProblems(name), ...students.problems, ...problems] };
+}
+
+function showProblems(form, problems) {
+  form.problems.replaceChildren(...problems.map((problem) => {
     const item = document.createElement('p');
     item.textContent = problem;
     return item;
   }));
-  form.problems.hidden = all.length === 0;
-  if (all.length > 0) {
-    form.result.hidden = true;
-    form.status.textContent = 'not made';
+  form.problems.hidden = problems.length === 0;
+}
+
+// A set that could not be made leaves nothing of the one before on show:
+// its table, and its downloads, which would otherwise pass for the new set.
+function withdraw(form) {
+  form.result.hidden = true;
+  form.table.replaceChildren();
+  for (const anchor of [form.csv, form.xml]) {
+    if (anchor.href.startsWith('blob:')) {
+      URL.revokeObjectURL(anchor.href);
+    }
+    anchor.removeAttribute('href');
+  }
+  form.status.textContent = 'not made';
+}
+
+// The set the form asks for, or its problems said; resolves to the set
+// made ({ name, program, rows }) or null. Every variant is run for its key,
+// and a set whose keys are not usable (not finite, not converged, too few
+// digits) is not made.
+async function makeSet(form, { run, base, wholeInput, makeLink }) {
+  const { name, program, students, settings, problems } = readSet(form);
+  withdraw(form);
+  showProblems(form, problems);
+  if (problems.length > 0) {
     return null;
   }
   const rows = [];
-  for (const [index, id] of students.ids.entries()) {
-    form.status.textContent = `running ${index + 1} of ${students.ids.length}`;
+  for (const [index, id] of students.entries()) {
+    form.status.textContent = `running ${index + 1} of ${students.length}`;
     const made = makeVariant(program, settings, name, id);
     const link = makeLink(base, { program, args: '', input: null, numbers: made.input });
     rows.push(keyRow(name, id, program, made, link, await runOnce(run, wholeInput, program, made.input)));
   }
+  const unusable = keyProblems(program, rows);
+  if (unusable.length > 0) {
+    showProblems(form, unusable);
+    form.status.textContent = 'not made';
+    return null;
+  }
   showTable(form.table, rows);
   offer(form.csv, toCsv(rows), 'text/csv');
   offer(form.xml, toMoodleXml(name, rows), 'application/xml');
-  const file = name.replace(/[^A-Za-z0-9._-]+/g, '-').replace(/^-+|-+$/g, '') || 'exercises';
+  const file = downloadName(name);
   form.csv.download = `${file}.csv`;
   form.xml.download = `${file}.xml`;
   form.result.hidden = false;
