@@ -74,8 +74,9 @@ def read_table(path):
 def tracked_files():
     """The repository's files: git's list, or without git every file outside build/ and .git/."""
     if shutil.which("git") and os.path.isdir(os.path.join(ROOT, ".git")):
-        return subprocess.run(["git", "ls-files"], cwd=ROOT, check=True, capture_output=True,
-                              text=True).stdout.split("\n")[:-1]
+        # -z: names as they are, not quoted (a student's name in a fixture has letters outside ASCII).
+        return subprocess.run(["git", "ls-files", "-z"], cwd=ROOT, check=True, capture_output=True,
+                              text=True).stdout.split("\0")[:-1]
     files = []
     for directory, subdirectories, names in os.walk(ROOT):
         subdirectories[:] = [d for d in subdirectories if os.path.relpath(os.path.join(directory, d), ROOT)
