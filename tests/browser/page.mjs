@@ -652,7 +652,40 @@ export async function largePastes(page, check, { base, engine }) {
         'not wrapped at 256 columns');
     }
   }
+  // Keys that come while a paste is still being taken wait for it, on any
+  // machine: the paste and the keys after it are given in one task of the
+  // page, so that its pieces cannot all have been taken before the keys
+  // come (typed by the driver after the paste, a loaded machine's page had
+  // often taken every piece by then, and keys that overtook it went unseen).
+  // In Chromium, which lets a page make a paste event that carries its text
+  // (Firefox leaves a made event's clipboard empty, and WebKit's editor does
+  // not take a made paste as one).
+  await page.goto(`${base}?paste-then-keys#program=eigpair`);
+  await screenEndsWith(page, 'please input matrix size n:');
+  const made = engine === 'chromium' && await page.evaluate((text) => {
+    const field = document.querySelector('#terminal textarea');
+    field.focus();
+    const clipboard = new DataTransfer();
+    clipboard.setData('text/plain', text);
+    const paste = new ClipboardEvent('paste', { clipboardData: clipboard, bubbles: true, cancelable: true });
+    if (paste.clipboardData?.getData('text/plain') !== text) {
+      return false;
+    }
+    field.dispatchEvent(paste);
+    field.dispatchEvent(new InputEvent('beforeinput', { inputType: 'insertText', data: ' 1', bubbles: true,
+      cancelable: true }));
+    field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', code: 'Enter', keyCode: 13, bubbles: true,
+      cancelable: true }));
+    return true;
+  }, cases[1].text);
+  if (made) {
+    // Keys that overtook the paste leave eigpair waiting for more input: the run does not end.
+    await waitForStatus(page, 15000).catch(() => {});
+    const overtaken = await streams(page);
+    check(overtaken.stdout === cases[1].stdout && overtaken.status === '0', `keys given with a paste in one task: ` +
+      `${JSON.stringify(overtaken.stdout.slice(-300))}, status ${overtaken.status}`);
+  }
   await page.goto(base); // the next test starts from a fresh page
   await screenEndsWith(page, 'please input matrix size n:');
-  return cases.length;
+  return cases.length + (made ? 1 : 0);
 }
