@@ -126,16 +126,56 @@ def build_and_test(build, timeout, first=None):
     return None
 
 
-def page_test(source, web_build, version, test=None, sections=None):
+def page_tables(source, module):
+    """The tables of tests/page that may catch a slip in `module` (a path under web/): those that import it,
+    directly or through other modules of web/src, first; then the others. Either list may be empty."""
+    src = os.path.join(source, "web", "src")
+    imports = {}
+    for name in os.listdir(src):
+        if name.endswith(".js"):
+            with open(os.path.join(src, name), encoding="utf-8") as text:
+                imports[name] = set(re.findall(r"""(?:from\s+|import\s*\(\s*)'\./([\w.-]+)'""", text.read()))
+    users = {os.path.basename(module)} if module.startswith("web/src/") else set()
+    grown = True
+    while grown:
+        grown = False
+        for name, used in imports.items():
+            if name not in users and used & users:
+                users.add(name)
+                grown = True
+    first, rest = [], []
+    tables = os.path.join(source, "tests", "page")
+    for name in sorted(os.listdir(tables)):
+        if name.endswith(".test.mjs"):
+            with open(os.path.join(tables, name), encoding="utf-8") as text:
+                used = set(re.findall(r"web/src/([\w.-]+)", text.read()))
+            (first if used & users else rest).append(os.path.join(tables, name))
+    return first, rest
+
+
+def run_tables(source, web_build, tables):
+    """None when the tables pass under node --test, else which failed."""
+    if not tables:
+        return None
+    done = subprocess.run(["node", "--test"] + tables, cwd=source, timeout=120, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True,
+                          env=dict(os.environ, NUMEX_NODE_MODULES=os.path.join(web_build, "npm", "node_modules")))
+    if done.returncode == 0:
+        return None
+    failed = re.search(r"^not ok \d+ - (.{0,100})", done.stdout, re.MULTILINE)
+    return "page tables: %s" % (failed.group(1) if failed else "failed")
+
+
+def page_test(source, web_build, version, test=None, sections=None, module=""):
     """None when the page built from `source` (into `source`-out) passes its tables under node --test
     and its tests in Chromium (or, with `test` "oskeys ENGINE", typing through the X server's keyboard in that
-    engine), else what failed. `sections` (a,b) are the browser sections to run first."""
-    tables = subprocess.run(["node", "--test", os.path.join(source, "tests", "page")], cwd=source, timeout=120,
-                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                            env=dict(os.environ, NUMEX_NODE_MODULES=os.path.join(web_build, "npm", "node_modules")))
-    if tables.returncode != 0:
-        failed = re.search(r"^not ok \d+ - (.{0,100})", tables.stdout, re.MULTILINE)
-        return "page tables: %s" % (failed.group(1) if failed else "failed")
+    engine), else what failed. The tables of `module` (the mutated file) run first, then the browser sections
+    `sections` (a,b) alone; only a mutant that these let through is held against every other table and section,
+    so that the table's guesses save time and never decide a verdict."""
+    own, other = page_tables(source, module)
+    failed = run_tables(source, web_build, own if module else own + other)
+    if failed is not None:
+        return failed
     out = source + "-out"
     modules = os.path.join(web_build, "npm", "node_modules")
     made = run(["node", os.path.join(source, "web", "build.mjs"), "--web", os.path.join(source, "web"),
@@ -147,24 +187,38 @@ def page_test(source, web_build, version, test=None, sections=None):
         engine = test.split()[1]
         typed = run(["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24", "env", "LANG=C.UTF-8", "node",
                      os.path.join(source, "tests", "browser", "oskeys.mjs"), "--engine", engine,
-                     "--site", os.path.join(out, "site"), "--modules", modules], source, timeout=300)
+                     "--site", os.path.join(out, "site"), "--modules", modules, "--fail-fast", "1"], source,
+                    timeout=300)
         if typed.returncode == 0:
-            return None
+            return run_tables(source, web_build, other) if module else None
         failed = re.search(r"^FAIL (.{0,100})", typed.stdout, re.MULTILINE)
         return "browser.oskeys.%s: %s" % (engine, failed.group(1) if failed else "failed")
     suite = ["node", os.path.join(source, "tests", "browser", "suite.mjs"), "--engine", "chromium",
              "--site", os.path.join(out, "site"), "--one-file", os.path.join(out, "numex-%s.html" % version),
              "--modules", modules, "--fail-fast", "1"]
-    try:
-        tested = run(suite + (["--first", sections] if sections else []), source, timeout=600)
-    except subprocess.TimeoutExpired:
-        return "browser.chromium (timeout)"
-    if tested.returncode == 0:
-        return None
-    failed = re.search(r"^FAIL (.{0,100})", tested.stdout, re.MULTILINE)
-    where = re.search(r"^failed in section (\S+)", tested.stdout, re.MULTILINE)
-    return "browser.chromium [%s]: %s" % (where.group(1) if where else "after the sections",
-                                          failed.group(1) if failed else "failed")
+
+    def browser(selection):
+        try:
+            tested = run(suite + selection, source, timeout=600)
+        except subprocess.TimeoutExpired:
+            return "browser.chromium (timeout)"
+        if tested.returncode == 0:
+            return None
+        failed = re.search(r"^FAIL (.{0,100})", tested.stdout, re.MULTILINE)
+        where = re.search(r"^failed in section (\S+)", tested.stdout, re.MULTILINE)
+        named = selection[1] if selection and selection[0] == "--only" else None
+        return "browser.chromium [%s]: %s" % (where.group(1) if where else named or "after the sections",
+                                              failed.group(1) if failed else "failed")
+
+    if sections:
+        failed = browser(["--only", sections])
+        if failed is not None:
+            return failed
+    if module:
+        failed = run_tables(source, web_build, other)
+        if failed is not None:
+            return failed
+    return browser(["--first", sections] if sections else [])
 
 
 def copy_tracked(source):
@@ -268,7 +322,11 @@ def main():
         sources = [os.path.join(args.workdir, "page-src-%d" % k) for k in range(1, max(1, args.page_workers) + 1)]
         for page_source in sources:
             copy_tracked(page_source)
-        baseline = page_test(sources[0], args.web_build, version)
+        # CI's browser stage has just held the unmutated page against every browser test
+        # (NUMEX_MUTATE_PAGE_PROVEN=1): the page's baseline is not run again here.
+        proven = os.environ.get("NUMEX_MUTATE_PAGE_PROVEN") == "1"
+        baseline = run_tables(sources[0], args.web_build, sum(page_tables(sources[0], ""), [])) if proven else \
+            page_test(sources[0], args.web_build, version)
         if baseline is not None:
             with lock:
                 print("mutate: the unmutated page fails at %s; its mutants were not planted" % baseline)
@@ -285,7 +343,7 @@ def main():
                 except queue.Empty:
                     return
                 judge(mutant, lambda: page_test(page_source, args.web_build, version, mutant["test"],
-                                                mutant["sections"]), page_source)
+                                                mutant["sections"], mutant["file"]), page_source)
 
         workers = [threading.Thread(target=work, args=(page_source,)) for page_source in sources]
         for worker in workers:

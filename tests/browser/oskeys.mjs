@@ -7,7 +7,10 @@
 // that Backspace left at the end of the line.
 //
 //   xvfb-run node oskeys.mjs --engine chromium|firefox|webkit --site build/web/site
-//        --modules build/web/npm/node_modules [--out build/browser]
+//        --modules build/web/npm/node_modules [--out build/browser] [--fail-fast 1]
+//
+// With --fail-fast (as the mutation tool runs it) the run ends at the first
+// case that fails.
 //
 // Each dialogue is typed at the program's prompt as the page opens (the
 // terminal has the keyboard then) and its run compared with the native
@@ -15,7 +18,7 @@
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { openBrowser } from './engines.mjs';
-import { options, serve, problems, finish, screen, screenEndsWith, streams, waitForStatus } from './harness.mjs';
+import { options, serve, problems, finish, screen, screenEndsWith, streams, waitForStatus, Stop } from './harness.mjs';
 import { DIALOGUES } from './typing.mjs';
 
 const [EIGPAIR, ROOTSTEP, QUADPANEL] = DIALOGUES;
@@ -46,7 +49,7 @@ const CASES = [
 ];
 
 const settings = options();
-const { found, check } = problems();
+const { found, check } = problems({ stopAtFirst: Boolean(settings['fail-fast']) });
 const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -96,7 +99,7 @@ async function typeOnKeyboard(steps) {
   }
 }
 
-for (const [index, c] of cases.entries()) {
+async function typeCase(index, c) {
   await page.goto(`${server.origin}/index.html?os${index}#program=${c.program}`);
   await screenEndsWith(page, `$ ${c.program}`);
   await pause(300);
@@ -118,6 +121,16 @@ for (const [index, c] of cases.entries()) {
   for (const line of c.shows) {
     check(rows.includes(line), `${settings.engine}, ${c.name}: the screen has no row ${JSON.stringify(line)}: ` +
       `${JSON.stringify(rows.slice(-8))}`);
+  }
+}
+
+try {
+  for (const [index, c] of cases.entries()) {
+    await typeCase(index, c);
+  }
+} catch (error) {
+  if (!(error instanceof Stop)) {
+    throw error;
   }
 }
 const version = browser.version;

@@ -608,6 +608,40 @@ export async function largePastes(page, check, { base, engine }) {
       text: `1 2 ${' '.repeat(1200000 * size)}`, after: ' 0.001',
       stdout: 'input x0 x1 epsi\nthe solution is 1.879385 \nthe steps used are 6 \n' },
   ];
+  // First (it fails soonest for a slip there): keys that come while a paste
+  // is still being taken wait for it, on any
+  // machine: the paste and the keys after it are given in one task of the
+  // page, so that its pieces cannot all have been taken before the keys
+  // come (typed by the driver after the paste, a loaded machine's page had
+  // often taken every piece by then, and keys that overtook it went unseen).
+  // In Chromium, which lets a page make a paste event that carries its text
+  // (Firefox leaves a made event's clipboard empty, and WebKit's editor does
+  // not take a made paste as one).
+  await page.goto(`${base}?paste-then-keys#program=eigpair`);
+  await screenEndsWith(page, 'please input matrix size n:');
+  const made = engine === 'chromium' && await page.evaluate((text) => {
+    const field = document.querySelector('#terminal textarea');
+    field.focus();
+    const clipboard = new DataTransfer();
+    clipboard.setData('text/plain', text);
+    const paste = new ClipboardEvent('paste', { clipboardData: clipboard, bubbles: true, cancelable: true });
+    if (paste.clipboardData?.getData('text/plain') !== text) {
+      return false;
+    }
+    field.dispatchEvent(paste);
+    field.dispatchEvent(new InputEvent('beforeinput', { inputType: 'insertText', data: ' 1', bubbles: true,
+      cancelable: true }));
+    field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', code: 'Enter', keyCode: 13, bubbles: true,
+      cancelable: true }));
+    return true;
+  }, cases[1].text);
+  if (made) {
+    // Keys that overtook the paste leave eigpair waiting for more input: the run does not end.
+    await waitForStatus(page, 15000).catch(() => {});
+    const overtaken = await streams(page);
+    check(overtaken.stdout === cases[1].stdout && overtaken.status === '0', `keys given with a paste in one task: ` +
+      `${JSON.stringify(overtaken.stdout.slice(-300))}, status ${overtaken.status}`);
+  }
   for (const [index, c] of cases.entries()) {
     await page.goto(`${base}?paste-${index}#program=${c.program}`); // a fresh page, whatever the last link was
     await screenEndsWith(page, c.program === 'rootstep' ? 'input x0 x1 epsi' : 'please input matrix size n:');
@@ -651,39 +685,6 @@ export async function largePastes(page, check, { base, engine }) {
       check(widest > 200 && widest <= 256, `${c.name}: the widest row of the terminal is ${widest} characters, ` +
         'not wrapped at 256 columns');
     }
-  }
-  // Keys that come while a paste is still being taken wait for it, on any
-  // machine: the paste and the keys after it are given in one task of the
-  // page, so that its pieces cannot all have been taken before the keys
-  // come (typed by the driver after the paste, a loaded machine's page had
-  // often taken every piece by then, and keys that overtook it went unseen).
-  // In Chromium, which lets a page make a paste event that carries its text
-  // (Firefox leaves a made event's clipboard empty, and WebKit's editor does
-  // not take a made paste as one).
-  await page.goto(`${base}?paste-then-keys#program=eigpair`);
-  await screenEndsWith(page, 'please input matrix size n:');
-  const made = engine === 'chromium' && await page.evaluate((text) => {
-    const field = document.querySelector('#terminal textarea');
-    field.focus();
-    const clipboard = new DataTransfer();
-    clipboard.setData('text/plain', text);
-    const paste = new ClipboardEvent('paste', { clipboardData: clipboard, bubbles: true, cancelable: true });
-    if (paste.clipboardData?.getData('text/plain') !== text) {
-      return false;
-    }
-    field.dispatchEvent(paste);
-    field.dispatchEvent(new InputEvent('beforeinput', { inputType: 'insertText', data: ' 1', bubbles: true,
-      cancelable: true }));
-    field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', code: 'Enter', keyCode: 13, bubbles: true,
-      cancelable: true }));
-    return true;
-  }, cases[1].text);
-  if (made) {
-    // Keys that overtook the paste leave eigpair waiting for more input: the run does not end.
-    await waitForStatus(page, 15000).catch(() => {});
-    const overtaken = await streams(page);
-    check(overtaken.stdout === cases[1].stdout && overtaken.status === '0', `keys given with a paste in one task: ` +
-      `${JSON.stringify(overtaken.stdout.slice(-300))}, status ${overtaken.status}`);
   }
   await page.goto(base); // the next test starts from a fresh page
   await screenEndsWith(page, 'please input matrix size n:');
