@@ -13,6 +13,8 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { open, screenEndsWith } from './harness.mjs';
 import { BASE, CLASS, FORMS, HERE, SET_NAME } from '../exercises/sets.mjs';
+import { ORDERS, SEPARATIONS, makeVariant } from '../../web/src/exercises.js';
+import { readSettings } from '../../web/src/sheets.js';
 
 const FIELDS = { order: 'set-order', separation: 'set-separation', panels: 'set-panels', interval: 'set-interval',
   roots: 'set-root', tolerances: 'set-tolerances' };
@@ -87,6 +89,7 @@ function pixels(svg) {
 export async function exerciseSets(page, check, { base, settings, oneFile }) {
   const require = createRequire(path.join(path.resolve(settings.modules), 'x.js'));
   const jsQR = require('jsqr');
+  const { unzipSync } = require('fflate');
   let count = 0;
   // Every program's set from the site; eigpair's from the one-file page too,
   // which carries the section's code inside.
@@ -112,6 +115,14 @@ export async function exerciseSets(page, check, { base, settings, oneFile }) {
       check(got === wanted, `exercises, ${where}: the ${kind.toUpperCase()} is not the native programs' ` +
         `(tests/exercises/${program}.${kind}); it begins ${JSON.stringify(got.slice(0, 300))}`);
     }
+    // Each student's input as a file of its own, for the command line's check of a class.
+    const inputs = unzipSync(Uint8Array.from(await page.evaluate(async () => [...new Uint8Array(
+      await window.blobs.get(document.getElementById('set-inputs').href).arrayBuffer())])));
+    const { settings: formSettings } = readSettings(program, FORMS[program], ORDERS, SEPARATIONS);
+    const wrong = CLASS.split('\n').filter((id) => new TextDecoder().decode(inputs[`${id.replace(/[/\\:*?"<>|]/g, '_')}.in`] ??
+      new Uint8Array()) !== makeVariant(program, formSettings, SET_NAME, id).input);
+    check(Object.keys(inputs).length === 30 && wrong.length === 0, `exercises, ${where}: the inputs' zip holds ` +
+      `${Object.keys(inputs).length} files; wrong or missing: ${JSON.stringify(wrong)}`);
     const parsed = await page.evaluate(async () => {
       const xml = await window.blobs.get(document.getElementById('set-xml').href).text();
       const doc = new DOMParser().parseFromString(xml, 'application/xml');

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, existsSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { classRow, toClassCsv, traceFindings, reportNames } from '../../web/src/verdicts.js';
+import { classRow, toClassCsv, traceFindings, studentFileNames } from '../../web/src/verdicts.js';
 
 const REPORTS = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'compare', 'reports');
 // A fixture's report, split where its trace's part begins (the output's comes first).
@@ -82,6 +82,6 @@ test('the class\'s CSV: a row a student, every cell safe in a spreadsheet', () =
 });
 
 test('a report\'s file name a student: what no file system takes replaced, every name its own', () => {
-  assert.deepEqual(reportNames(['s1', 'a/b', 'A/B', '..', 'Zoe\u0308', 'CON:', '']),
+  assert.deepEqual(studentFileNames(['s1', 'a/b', 'A/B', '..', 'Zoe\u0308', 'CON:', '']),
     ['s1.txt', 'a_b.txt', 'A_B-2.txt', '_.txt', 'Zoë.txt', 'CON_.txt', '_-2.txt']);
 });

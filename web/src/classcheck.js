@@ -13,7 +13,7 @@ import { makeVariant } from './exercises.js';
 import { downloadName, readSetCsv } from './sheets.js';
 import { matchSubmissions } from './submissions.js';
 import { readFolder, unpackZip, ZIP_LIMIT } from './unpack.js';
-import { classRow, reportNames, toClassCsv } from './verdicts.js';
+import { classRow, studentFileNames, toClassCsv } from './verdicts.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -237,7 +237,7 @@ async function checkClass(fields, { readSet, run, wholeInput, stopped }) {
   await showTable(fields.table, rows);
   offer(fields.csv, new Blob([toClassCsv(rows)], { type: 'text/csv;charset=utf-8' }));
   await turn();
-  const names = reportNames(rows.map((row) => row.id));
+  const names = studentFileNames(rows.map((row) => row.id));
   const zip = zipSync(Object.fromEntries(rows.map((row, k) => [names[k],
     strToU8(`${set.name}: ${row.id} (${set.program})\n\n${row.report || 'No submission was checked.\n'}`)])));
   offer(fields.reports, new Blob([zip], { type: 'application/zip' }));

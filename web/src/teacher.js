@@ -10,6 +10,8 @@ import { ORDERS, SEPARATIONS, makeVariant } from './exercises.js';
 import { classOf, downloadName, keyProblems, keyRow, printedResult, readSettings, setNameProblems, task, toCsv,
   toMoodleXml } from './sheets.js';
 import { MARKUP as CLASS_CHECK, STYLE as CLASS_CHECK_STYLE, mountClassCheck } from './classcheck.js';
+import { studentFileNames } from './verdicts.js';
+import { strToU8, zipSync } from 'fflate';
 
 const $ = (id) => document.getElementById(id);
 
@@ -77,6 +79,7 @@ const FORM = `
   <div class="row">
     <a id="set-csv" download="exercises.csv">Download the table (CSV)</a>
     <a id="set-xml" download="exercises.xml">Download a Moodle quiz (XML)</a>
+    <a id="set-inputs" download="exercises-inputs.zip">Download the inputs (zip: ID.in a student)</a>
     <button type="button" id="set-print-sheet">Print the students' cards</button>
     <button type="button" id="set-print-key">Print the key</button>
   </div>
@@ -243,6 +246,7 @@ function fields() {
     table: $('set-table').tBodies[0],
     csv: $('set-csv'),
     xml: $('set-xml'),
+    inputs: $('set-inputs'),
     printSheet: $('set-print-sheet'),
     printKey: $('set-print-key'),
   };
@@ -312,7 +316,7 @@ function showProblems(form, problems) {
 function withdraw(form) {
   form.result.hidden = true;
   form.table.replaceChildren();
-  for (const anchor of [form.csv, form.xml]) {
+  for (const anchor of [form.csv, form.xml, form.inputs]) {
     if (anchor.href.startsWith('blob:')) {
       URL.revokeObjectURL(anchor.href);
     }
@@ -348,9 +352,14 @@ async function makeSet(form, { run, base, wholeInput, makeLink }) {
   showTable(form.table, rows);
   offer(form.csv, toCsv(rows), 'text/csv');
   offer(form.xml, toMoodleXml(name, rows), 'application/xml');
+  // Each student's input as a file of its own, for a check of the class at the command line.
+  const names = studentFileNames(rows.map((row) => row.id), '.in');
+  offer(form.inputs, zipSync(Object.fromEntries(rows.map((row, k) => [names[k], strToU8(row.input)]))),
+    'application/zip');
   const file = downloadName(name);
   form.csv.download = `${file}.csv`;
   form.xml.download = `${file}.xml`;
+  form.inputs.download = `${file}-inputs.zip`;
   form.result.hidden = false;
   form.status.textContent = `${rows.length} variants of ${program}, each run here for its key`;
   return { name, program, rows };

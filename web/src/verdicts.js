@@ -141,17 +141,17 @@ export function toClassCsv(rows) {
   return `\ufeff${lines.map((fields) => `${fields.map(csvCell).join(',')}\r\n`).join('')}`;
 }
 
-// A file name for a student's report: their ID with what no file system
-// takes (/ \ : * ? " < > | and control characters) as "_", and a name
-// given twice made unique.
-export function reportNames(ids) {
+// A file name a student, for their report (.txt) or their input (.in):
+// their ID with what no file system takes (/ \ : * ? " < > | and control
+// characters) as "_", and a name given twice (or twice but for case) made unique.
+export function studentFileNames(ids, ending = '.txt') {
   const used = new Set();
   return ids.map((id) => {
     let base = id.normalize('NFC').replace(/[/\\:*?"<>|\u0000-\u001f\u007f]/g, '_').replace(/^\.+/, '_') || '_';
     base = base.slice(0, 100);
-    let name = `${base}.txt`;
+    let name = `${base}${ending}`;
     for (let k = 2; used.has(name.toLowerCase()); k++) {
-      name = `${base}-${k}.txt`;
+      name = `${base}-${k}${ending}`;
     }
     used.add(name.toLowerCase());
     return name;
