@@ -34,7 +34,6 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
-#include <new>
 
 void Mat_multi(const double* const* Mat, const double* z, int n, double* zk)
 {
@@ -251,33 +250,39 @@ class WindowBounds {
 public:
     using Bounded = numex::Bounded;
 
-    // Empty (and every call a no-op) unless bounds are wanted and memory is
-    // there. (Asked again in each call: where no check is built, that
-    // compiles the bounds away.)
-    explicit WindowBounds(int n) : n_(n)
+    WindowBounds() = default;
+    WindowBounds(const WindowBounds&) = delete;
+    WindowBounds& operator=(const WindowBounds&) = delete;
+    ~WindowBounds() { std::free(block_); }
+
+    // Takes the room for the window's bounds, zero-initialised as every array
+    // of the run is, when a check wants them (and the window has entries);
+    // false only when that room cannot be had. Until then, and without it,
+    // every call below is a no-op. (Each asks again whether bounds are kept:
+    // where no check is built, that compiles the bounds away.)
+    bool allocate(int n)
     {
         if (!numex::keeping_bounds() || n <= 0) {
-            return;
+            return true;
         }
-        for (Bounded*& buffer : z_) {
-            buffer = new (std::nothrow) Bounded[static_cast<std::size_t>(n)];
+        block_ = static_cast<Bounded*>(std::calloc(3 * static_cast<std::size_t>(n), sizeof(Bounded)));
+        if (block_ == nullptr) {
+            return false;
         }
-        if (z_[0] == nullptr || z_[1] == nullptr || z_[2] == nullptr) {
-            release();
-            return;
+        n_ = n;
+        for (int k = 0; k < 3; k++) {
+            z_[k] = block_ + static_cast<std::size_t>(k) * static_cast<std::size_t>(n);
         }
         for (int i = 0; i < n; i++) {
             z_[0][i] = Bounded(1.0); // the start vector, exact
         }
+        return true;
     }
-    WindowBounds(const WindowBounds&) = delete;
-    WindowBounds& operator=(const WindowBounds&) = delete;
-    ~WindowBounds() { release(); }
 
     // The product of window buffer `from` into buffer `to`, its scale and the quotient.
     void product(const double* const* Mat, int from, int to)
     {
-        if (!numex::keeping_bounds() || z_[0] == nullptr) {
+        if (!numex::keeping_bounds() || block_ == nullptr) {
             return;
         }
         Bounded Max;
@@ -316,7 +321,7 @@ public:
     // The bounds of a trace row's values (it, scale, p, q, Re lam, Im lam, printed).
     void trace_fit() const
     {
-        if (!numex::keeping_bounds() || z_[0] == nullptr) {
+        if (!numex::keeping_bounds() || block_ == nullptr) {
             return;
         }
         Bounded p = pqk1_of(z_, m_, n_);
@@ -329,15 +334,8 @@ public:
     }
 
 private:
-    void release()
-    {
-        for (Bounded*& buffer : z_) {
-            delete[] buffer;
-            buffer = nullptr;
-        }
-    }
-
-    int n_;
+    int n_ = 0;
+    Bounded* block_ = nullptr; // the three buffers, one after another
     Bounded* z_[3] = {nullptr, nullptr, nullptr};
     Bounded m_[3];
 };
@@ -413,7 +411,10 @@ int run(bool trace)
         z[0][i] = 1.0;
     }
     double m[3] = {0.0, 0.0, 0.0};
-    WindowBounds bounds(trace ? n : 0);
+    WindowBounds bounds;
+    if (!bounds.allocate(n)) {
+        return out_of_memory(n);
+    }
 
     for (int k = 1; k <= 2; k++) {
         Mat_multi(Mat, z[k - 1], n, z[k]);

@@ -59,14 +59,14 @@ constexpr int kRangesShown = 4;
 // a float, its rounding bound (the program's trace only; negative when not
 // known) and, in a comment line, its name.
 struct Value {
-    Bytes token{nullptr, 0};
+    Bytes token{"", 0};
     double value = 0.0;
     float single = 0.0f;
     double bound = -1.0;
-    Bytes label{nullptr, 0};
+    Bytes label{"", 0};
 };
 
-Value value_of(Bytes token, Bytes label = {nullptr, 0})
+Value value_of(Bytes token, Bytes label = {"", 0})
 {
     Value v;
     v.token = token;
@@ -81,7 +81,7 @@ Value value_of(Bytes token, Bytes label = {nullptr, 0})
 struct Item {
     bool row = true;
     int line = 0; // its line in the file, from 1
-    Bytes text{nullptr, 0};
+    Bytes text{"", 0};
     Value values[kMost];
     int count = 0;
     bool readable = true; // a row: every token a number, at most kMost of them
@@ -105,56 +105,63 @@ Bytes trimmed(Bytes text)
     return text;
 }
 
-// Two names the same but for the spacing: "sum S1 + S2" and "sum  S1 + S2".
+// The next white-space-separated token of `line` from `at` (empty at the
+// line's end); `at` moves past it and the blanks after it.
+Bytes next_token(Bytes line, std::size_t& at)
+{
+    std::size_t start = at;
+    while (at < line.size && !is_blank(line.data[at])) {
+        at++;
+    }
+    Bytes token{line.data + start, at - start};
+    while (at < line.size && is_blank(line.data[at])) {
+        at++;
+    }
+    return token;
+}
+
+// Two names the same but for the spacing: "sum S1 + S2" and "sum  S1 + S2"
+// (both trimmed: a word starts where each starts).
 bool same_label(Bytes a, Bytes b)
 {
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < a.size && j < b.size) {
-        if (is_blank(a.data[i]) && is_blank(b.data[j])) {
-            while (i < a.size && is_blank(a.data[i])) {
-                i++;
-            }
-            while (j < b.size && is_blank(b.data[j])) {
-                j++;
-            }
-        } else if (a.data[i++] != b.data[j++]) {
+        if (!same(next_token(a, i), next_token(b, j))) {
             return false;
         }
     }
     return i == a.size && j == b.size;
 }
 
+// Where, from `at`, the bytes of `line` that are (or, with `in` false, are
+// not) among `set` end.
+std::size_t skip(Bytes line, std::size_t at, const char* set, bool in)
+{
+    while (at < line.size && (std::strchr(set, line.data[at]) != nullptr) == in) {
+        at++;
+    }
+    return at;
+}
+
 // The values a comment line names, "label = number" pieces separated by
-// commas: "# m = 4, panels = 4, half-width 1/m = 0.25" names three.
+// commas or semicolons: "# m = 4, panels = 4, half-width 1/m = 0.25" names
+// three. A piece whose value is not one number names nothing.
 int named_values(Bytes line, Value* values)
 {
     int count = 0;
-    std::size_t segment = 1; // after the '#'
-    for (std::size_t i = 1; i < line.size && count < kMost; i++) {
-        if (line.data[i] != '=') {
-            continue;
-        }
-        Bytes label = trimmed({line.data + segment, i - segment});
-        std::size_t start = i + 1;
-        while (start < line.size && is_blank(line.data[start])) {
-            start++;
-        }
-        std::size_t end = start;
-        while (end < line.size && !is_blank(line.data[end]) && line.data[end] != ',' && line.data[end] != ';' &&
-               line.data[end] != '\r') {
-            end++;
-        }
+    std::size_t at = 1; // after the '#'
+    for (std::size_t sign = skip(line, at, "=", false); sign < line.size && count < kMost;
+         sign = skip(line, at, "=", false)) {
+        Bytes label = trimmed({line.data + at, sign - at});
+        // The value: up to a blank, a comma or a semicolon.
+        std::size_t start = skip(line, sign + 1, " \t", true);
+        std::size_t end = skip(line, start, " \t,;", false);
         Bytes token{line.data + start, end - start};
         if (label.size > 0 && is_number(token)) {
             values[count++] = value_of(token, label);
         }
-        i = end;
-        while (i < line.size && (is_blank(line.data[i]) || line.data[i] == ',' || line.data[i] == ';')) {
-            i++;
-        }
-        segment = i;
-        i = i > 0 ? i - 1 : i; // the loop's i++ comes next
+        at = skip(line, end, " \t,;", true);
     }
     return count;
 }
@@ -198,47 +205,32 @@ public:
 private:
     static void read_row(Bytes line, Item& item)
     {
-        std::size_t i = 0;
-        while (i < line.size) {
-            std::size_t start = i;
-            while (i < line.size && !is_blank(line.data[i]) && line.data[i] != '\r') {
-                i++;
-            }
-            Bytes token{line.data + start, i - start};
+        std::size_t at = 0;
+        while (at < line.size) {
+            Bytes token = next_token(line, at);
             if (item.count == kMost || !is_number(token)) {
                 item.readable = false;
                 return;
             }
             item.values[item.count++] = value_of(token);
-            while (i < line.size && (is_blank(line.data[i]) || line.data[i] == '\r')) {
-                i++;
-            }
         }
     }
 
+    // A line "#~ E1 E2 ..." right after the item gives its values' bounds;
+    // a bound not given or not finite is not known.
     void read_bounds(Item& item)
     {
         std::size_t at = at_;
         bool had_end = false;
-        if (at >= text_.size) {
-            return;
-        }
-        Bytes line = trimmed(line_at(text_, at, had_end));
+        Bytes line = at < text_.size ? trimmed(line_at(text_, at, had_end)) : Bytes{"", 0};
         if (!starts_with(line, "#~")) {
             return;
         }
         at_ = at;
         line_++;
-        std::size_t i = 2;
+        std::size_t i = skip(line, 2, " \t", true);
         for (int k = 0; k < item.count; k++) {
-            while (i < line.size && is_blank(line.data[i])) {
-                i++;
-            }
-            std::size_t start = i;
-            while (i < line.size && !is_blank(line.data[i])) {
-                i++;
-            }
-            double bound = double_of({line.data + start, i - start});
+            double bound = double_of(next_token(line, i));
             item.values[k].bound = std::isfinite(bound) ? bound : -1.0;
         }
     }
@@ -257,12 +249,11 @@ bool numbers_with_commas(Bytes line, int count)
     }
     Text spaced;
     for (std::size_t i = 0; i < line.size; i++) {
-        char c = line.data[i];
-        spaced.append(c == ',' || c == '[' || c == ']' || c == '(' || c == ')' ? " " : &line.data[i], 1);
+        spaced.append(std::strchr(",[]()", line.data[i]) != nullptr ? " " : &line.data[i], 1);
     }
     Item row;
     TraceReader reader({spaced.data(), spaced.size()});
-    return !spaced.failed() && reader.next(row) && row.row && row.readable && row.count == count;
+    return reader.next(row) && row.readable && row.count == count;
 }
 
 // Whether a token of a float program's trace shows a value that no float
@@ -602,7 +593,7 @@ int compare_trace(const char* program, const TraceLayout& layout, Bytes referenc
     };
     auto departs = [&](const Value& r, const Value& y, Kind kind) {
         if (kind != Kind::value) {
-            return r.value != y.value && !(std::isnan(r.value) && std::isnan(y.value));
+            return units_apart(r.value, y.value) != 0; // a row's number or mark: 1 and 1.0 are one number
         }
         if (same_in_type(r, y, layout.single)) {
             return false;
@@ -648,16 +639,16 @@ int compare_trace(const char* program, const TraceLayout& layout, Bytes referenc
             continue;
         }
         reference_rows++;
-        if (reference_rows == 1 && a.count > 0) {
+        if (reference_rows == 1) {
             first_number = a.values[0];
         }
-        double number = a.count > 0 ? a.values[0].value : 0.0;
+        double number = a.values[0].value; // 0 for a row of the program's that is not read (none is)
         gaps = gaps || (reference_rows > 1 && number > previous + 1.0);
         more_b = more_b && next_row(b);
         // Where the program leaves rows out of its trace (the middle panels
         // of a long sum), the student's rows in the gap are passed over.
-        while (more_b && b.readable && b.count > 0 && reference_rows > 1 && number > previous + 1.0 &&
-               b.values[0].value < number && b.values[0].value > previous) {
+        while (more_b && b.readable && reference_rows > 1 && number > previous + 1.0 && b.values[0].value < number &&
+               b.values[0].value > previous) {
             passed_over++;
             more_b = next_row(b);
         }
@@ -671,14 +662,15 @@ int compare_trace(const char* program, const TraceLayout& layout, Bytes referenc
         compared++;
         previous = number;
         ranges.add(number);
-        for (int c = 0; c < layout.count && c < a.count; c++) {
+        const int columns = std::min(layout.count, a.count);
+        for (int c = 0; c < columns; c++) {
             if (!double_digits && layout.single && more_than_a_float(b.values[c])) {
                 double_digits = true;
                 digits_row = reference_rows;
                 digits_column = c;
             }
         }
-        for (int c = 0; c < layout.count && c < a.count; c++) {
+        for (int c = 0; c < columns; c++) {
             Kind kind = c == 0 ? Kind::number : c == layout.mark ? Kind::mark : Kind::value;
             if (!departs(a.values[c], b.values[c], kind)) {
                 if (kind == Kind::value) {
@@ -718,9 +710,6 @@ int compare_trace(const char* program, const TraceLayout& layout, Bytes referenc
         report.append("\n");
         return kDifferent;
     }
-    while (theirs.next(a)) {
-        reference_rows += a.row ? 1 : 0;
-    }
     if (student.rows == 0 && reference_rows > 0) {
         report.printf("Your trace has no rows: no line of numbers outside the lines that start with '#'. "
                       "Give what your program wrote in the columns of %s --trace.\n", program);
@@ -751,7 +740,7 @@ int compare_trace(const char* program, const TraceLayout& layout, Bytes referenc
                       student.rows, plural(student.rows), program);
         return kDifferent;
     }
-    if (gaps || passed_over > 0) {
+    if (gaps) {
         report.printf("Identical: %s's trace shows %d of its rows (%s ", program, reference_rows, layout.names[0]);
         append_ranges(report, ranges);
         report.printf("), and every value of yours in them is %s's, to the last bit; your trace has %d row%s.\n",

@@ -684,6 +684,39 @@ const OutputCase kOutputs[] = {
      "                            ^ first difference\n"
      "  1.879385 (rootstep) and -1.879385 (yours): 0 significant digits agree; only the sign differs\n"
      ""},
+    {"numbers at the same place in other text", "rootstep", "x 1\n"
+     "",
+     "y 2\n"
+     "",
+     1,
+     "This does not look like rootstep's output: no line has the text or a number of rootstep's line at the same place. Check that it is your program's standard output, for the same input.\n"
+     "  rootstep's first line: \"x 1\"\n"
+     "  your first line:       \"y 2\"\n"
+     ""},
+    {"eleven lines differ", "qp", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\nend\n",
+     "1.5\n2.5\n3.5\n4.5\n5.5\n6.5\n7.5\n8.5\n9.5\n10.5\n11.5\nend\n",
+     1,
+     nullptr},
+    {"UTF-16 with its big-endian mark", "rootstep", "input x0 x1 epsi\n"
+     "",
+     std::string("\xfe\xff\0i", 4),
+     1,
+     "Your output is UTF-16 text (it starts with the bytes 0xFE 0xFF), as \"Unicode\" in Notepad or PowerShell's > writes it; save it as plain text (UTF-8) and give it again.\n"
+     ""},
+    {"a byte 0xFF that is no UTF-16 mark", "qp", "a\n",
+     "\xff" "A\n",
+     1,
+     "This does not look like qp's output: no line has the text or a number of qp's line at the same place. Check that it is your program's standard output, for the same input.\n"
+     "  qp's first line: \"a\"\n"
+     "  your first line: \"\\xFFA\"\n"
+     ""},
+    {"a byte 0xFE that is no UTF-16 mark", "qp", "a\n",
+     "\xfe" "A\n",
+     1,
+     "This does not look like qp's output: no line has the text or a number of qp's line at the same place. Check that it is your program's standard output, for the same input.\n"
+     "  qp's first line: \"a\"\n"
+     "  your first line: \"\\xFEA\"\n"
+     ""},
     {"nan for a number", "qp", "x 1\n"
      "",
      "x nan\n"
@@ -704,7 +737,13 @@ TEST(CompareOutput, ReportsTheFirstDifferenceOfEachKind)
         SCOPED_TRACE(c.name);
         Text report;
         EXPECT_EQ(numex::compare_output(c.program, bytes(c.reference), bytes(c.yours), report), c.verdict);
-        EXPECT_EQ(std::string(report.data(), report.size()), c.report);
+        std::string got(report.data(), report.size());
+        if (c.report == nullptr) {
+            // Only the end of a long report matters here.
+            EXPECT_NE(got.find("\n... and 1 more line differs.\n"), std::string::npos) << got;
+        } else {
+            EXPECT_EQ(got, c.report);
+        }
     }
 }
 
@@ -1137,6 +1176,198 @@ const TraceCase kTraces[] = {
      "  the mark differs\n"
      "  What it usually means: your program prints the result of another row than prog's (the one marked 1): another iteration count, or the result taken from another step.\n"
      "", true},
+    {"named values in odd pieces, and the student's own bounds line", false, "# m = 4; x = y, = 5, w = \n"
+     "0 1 0.5\n"
+     "# sum = 2\n"
+     "",
+     "# m = 4\n"
+     "0 1 0.5\n"
+     "#~ 1 2 3\n"
+     "# sum = 2\n"
+     "",
+     0,
+     "Identical: every value of your trace's 1 row is prog's, to the last bit.\n"
+     "  The values of your '#' lines named as in prog's trace agree too: m, sum.\n"
+     ""},
+    {"bounds not given or not finite are not known", false, "0 1 -0.75\n"
+     "1 2 -5.5511151231257827e-17\n"
+     "#~ 0 inf\n"
+     "",
+     "0 1 -0.75\n"
+     "1 2 0\n"
+     "",
+     1,
+     "Your trace departs from prog's in row 2 (it 1), column \"p\"; the rows before it agree to the last bit.\n"
+     "  prog  -5.5511151231257827e-17\n"
+     "  yours 0\n"
+     "  distance: 4363988038922010624 units in the last place of a double\n"
+     "  What it usually means: a different formula, start vector, schedule or stopping test (or a slip in the step that computes this value).\n"
+     ""},
+    {"a list in parentheses", false, "0 0.70000000000000007 0.5\n"
+     "",
+     "(0, 0.7000000000000001, 0.5)\n"
+     "",
+     1,
+     "Line 1 of your trace is not a row of 3 numbers (it, scale, p) as --trace prints them: its values are separated by commas (or written as a list); separate them by spaces (in Python, print(*values) or \" \".join(...)):\n"
+     "  \"(0, 0.7000000000000001, 0.5)\"\n"
+     ""},
+    {"commas around a word", false, "0 0.70000000000000007 0.5\n"
+     "",
+     "0, x, 0.5\n"
+     "",
+     1,
+     "Line 1 of your trace is not a row of 3 numbers (it, scale, p) as --trace prints them:\n"
+     "  \"0, x, 0.5\"\n"
+     ""},
+    {"commas, but too few numbers", false, "0 0.70000000000000007 0.5\n"
+     "",
+     "0, 0.7\n"
+     "",
+     1,
+     "Line 1 of your trace is not a row of 3 numbers (it, scale, p) as --trace prints them:\n"
+     "  \"0, 0.7\"\n"
+     ""},
+    {"commas alone", false, "0 0.70000000000000007 0.5\n"
+     "",
+     ",,,\n"
+     "",
+     1,
+     "Line 1 of your trace is not a row of 3 numbers (it, scale, p) as --trace prints them:\n"
+     "  \",,,\"\n"
+     ""},
+    {"too few digits, and a 0 where the program has a value", false, "0 2.3333333333333335 -1e-30\n"
+     "",
+     "0 2.33333333333333 0\n"
+     "",
+     1,
+     nullptr},
+    {"too few digits, and inf where the program has a value", false, "0 2.3333333333333335 1e300\n"
+     "",
+     "0 2.33333333333333 inf\n"
+     "",
+     1,
+     nullptr},
+    {"too few digits, and a row more", false, "0 2.3333333333333335 0.5\n"
+     "",
+     "0 2.33333333333333 0.5\n"
+     "1 2.33333333333333 0.5\n"
+     "",
+     1,
+     "Your trace prints at most 15 significant digits, and a double needs 17 to be told from its neighbours, so it was compared to the digits it prints. In row 1, column \"scale\", prog's 2.3333333333333335 is yours, 2.33333333333333, to those digits.\n"
+     "  What it usually means: your trace carries too few digits for the type: print every value with %.17g (in Python, repr(x) or f\"{x!r}\"; numpy prints 8 digits unless told otherwise) to see whether it agrees to the last bit.\n"
+     "Your trace has 2 rows and prog's has 1; every row both have agrees to the last bit.\n"
+     "  What it usually means: another number of iterations, from another iteration count or stopping test (a loop that runs once more or once less, < for <=).\n"
+     ""},
+    {"another sign, and another size", false, "0 1 0.5\n"
+     "",
+     "0 1 -0.25\n"
+     "",
+     1,
+     "Your trace departs from prog's in row 1 (it 0), column \"p\"; the rows before it agree to the last bit.\n"
+     "  prog  0.5\n"
+     "  yours -0.25\n"
+     "  the sign differs\n"
+     "  What it usually means: a different formula, start vector, schedule or stopping test (or a slip in the step that computes this value).\n"
+     ""},
+    {"a value where the program has 0", false, "0 1 0\n"
+     "",
+     "0 1 0.25\n"
+     "",
+     1,
+     "Your trace departs from prog's in row 1 (it 0), column \"p\"; the rows before it agree to the last bit.\n"
+     "  prog  0\n"
+     "  yours 0.25\n"
+     "  distance: 4598175219545276416 units in the last place of a double\n"
+     "  What it usually means: a different formula, start vector, schedule or stopping test (or a slip in the step that computes this value).\n"
+     ""},
+    {"a CR that ends no line", false, "0 1 0.5\n"
+     "",
+     "0 1 0.5 \r \n"
+     "",
+     0,
+     "Identical: every value of your trace's 1 row is prog's, to the last bit.\n"
+     ""},
+    {"the program's rows with gaps, and yours the same", false, "0 1 0.5\n"
+     "1 1 0.25\n"
+     "# ... 2 panels not shown ...\n"
+     "4 1 0.125\n"
+     "",
+     "0 1 0.5\n"
+     "1 1 0.25\n"
+     "4 1 0.125\n"
+     "",
+     0,
+     "Identical: prog's trace shows 3 of its rows (it 0 to 1 and 4), and every value of yours in them is prog's, to the last bit; your trace has 3 rows.\n"
+     ""},
+    {"more gaps than are listed", false, "0 1 1\n"
+     "2 1 1\n"
+     "4 1 1\n"
+     "6 1 1\n"
+     "8 1 1\n"
+     "",
+     "0 1 1\n"
+     "1 1 1\n"
+     "2 1 1\n"
+     "3 1 1\n"
+     "4 1 1\n"
+     "5 1 1\n"
+     "6 1 1\n"
+     "7 1 1\n"
+     "8 1 1\n"
+     "",
+     0,
+     "Identical: prog's trace shows 5 of its rows (it 0, 2, 4, 6 and others), and every value of yours in them is prog's, to the last bit; your trace has 9 rows.\n"
+     ""},
+    {"a float trace with too few digits", true, "1 1 -3 -0.75 1.75\n"
+     "2 1.75 -0.890625 -0.316666663 2.06666660\n"
+     "",
+     "1 1 -3 -0.75 1.75\n"
+     "2 1.75 -0.890625 -0.316667 2.06667\n"
+     "",
+     1,
+     "Your trace prints at most 6 significant digits, and a float needs 9 to be told from its neighbours, so it was compared to the digits it prints. In row 2, column \"correction\", prog's -0.316666663 is yours, -0.316667, to those digits.\n"
+     "  What it usually means: your trace carries too few digits for the type: print every value with %.9g (in Python, repr(x) or f\"{x!r}\"; numpy prints 8 digits unless told otherwise) to see whether it agrees to the last bit.\n"
+     "At the digits it prints, every value of your trace's 2 rows agrees with prog's.\n"
+     ""},
+    {"names that almost agree are other names", false, "# m = 4, sum S1 + S2 = 6, x = 1\n"
+     "0 1 0.5\n"
+     "",
+     "#~ a bounds line of the student's own\n"
+     "# mm = 5, sum S1 +S2 = 7, sum S1 +  S2 = 6\n"
+     "0 1 0.5\n"
+     "",
+     0,
+     "Identical: every value of your trace's 1 row is prog's, to the last bit.\n"
+     "  The values of your '#' lines named as in prog's trace agree too: sum S1 + S2.\n"
+     ""},
+    {"a row of another length after the program's last", false, "0 1 0.5\n"
+     "",
+     "0 1 0.5\n"
+     "1 1\n"
+     "",
+     1,
+     "Line 2 of your trace is not a row of 3 numbers (it, scale, p) as --trace prints them: it has 2 numbers:\n"
+     "  \"1 1\"\n"
+     ""},
+    {"names of more or fewer words are other names", false, "# x = 1, p q = 2\n"
+     "0 1 0.5\n"
+     "",
+     "# x y = 1, p = 2, s um = 3\n"
+     "0 1 0.5\n"
+     "",
+     0,
+     "Identical: every value of your trace's 1 row is prog's, to the last bit.\n"
+     "  The values that prog's '#' lines name (its sums) were not compared: your trace names none of them.\n"
+     ""},
+    {"a row with a word after the program's last", false, "0 1 0.5\n"
+     "",
+     "0 1 0.5\n"
+     "1 x 0.5\n"
+     "",
+     1,
+     "Line 2 of your trace is not a row of 3 numbers (it, scale, p) as --trace prints them:\n"
+     "  \"1 x 0.5\"\n"
+     ""},
     {"rows the program leaves out", false, "0 1 0.5\n"
      "1 1 0.25\n"
      "# ... 2 panels not shown ...\n"
@@ -1219,8 +1450,53 @@ TEST(CompareTrace, NamesTheFirstDepartureAndItsUsualCause)
                                                : numex::TraceLayout{kDoubleColumns, 3, false};
         Text report;
         EXPECT_EQ(numex::compare_trace("prog", layout, bytes(c.reference), bytes(c.yours), report), c.verdict);
-        EXPECT_EQ(std::string(report.data(), report.size()), c.report);
+        std::string got(report.data(), report.size());
+        if (c.report == nullptr) {
+            // A trace of too few digits that departs beyond them: the note, then the departure.
+            EXPECT_EQ(got.rfind("Your trace prints at most 15 significant digits", 0), 0u) << got;
+            EXPECT_NE(got.find("At the digits it prints, your trace departs from prog's in row 1 (it 0), column \"p\""),
+                      std::string::npos) << got;
+        } else {
+            EXPECT_EQ(got, c.report);
+        }
     }
+}
+
+// Lines that name more values than a line holds, and traces that name more
+// than are looked up: the first of them count, and nothing is read past them.
+TEST(CompareTrace, ManyNamedValues)
+{
+    const char* const columns[] = {"it", "p"};
+    numex::TraceLayout layout{columns, 2, false};
+    std::string line = "#";
+    for (int k = 0; k < 20; k++) {
+        line += " a" + std::to_string(k) + " = 1,";
+    }
+    std::string many;
+    for (int k = 0; k < 70; k++) {
+        many += "# v" + std::to_string(k) + " = 2\n";
+    }
+    std::string trace = line + "\n0 1\n" + many;
+    Text report;
+    EXPECT_EQ(numex::compare_trace("prog", layout, bytes(trace), bytes(trace), report), numex::kIdentical);
+    std::string got(report.data(), report.size());
+    // 16 of the first line's values, and of the 70 lines' the 48 of the 64 looked up that are left.
+    EXPECT_NE(got.find("agree too: a0, a1, "), std::string::npos) << got;
+    EXPECT_NE(got.find("a15, v0, "), std::string::npos) << got;
+    EXPECT_EQ(got.find("a16"), std::string::npos) << got;
+    EXPECT_NE(got.find(", v47.\n"), std::string::npos) << got;
+    EXPECT_EQ(got.find("v48"), std::string::npos) << got;
+    // One name the program's trace gives over and over: 64 of them are listed.
+    std::string again;
+    for (int k = 0; k < 70; k++) {
+        again += "# v = 2\n";
+    }
+    Text repeated;
+    EXPECT_EQ(numex::compare_trace("prog", layout, bytes("0 1\n" + again), bytes("0 1\n# v = 2\n"), repeated),
+              numex::kIdentical);
+    std::string listed(repeated.data(), repeated.size());
+    EXPECT_EQ(listed.size(), listed.find("agree too: v") + std::strlen("agree too: v") + 63 * std::strlen(", v") + 2)
+        << listed;
 }
 
 TEST(PrintedNumbers, AgreeingDigits)

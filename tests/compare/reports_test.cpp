@@ -89,4 +89,20 @@ TEST(Reports, OptionsOfACheckedRun)
     }
 }
 
+// eigpair's rounding bounds with no window to bound: a matrix of order 0,
+// whose trace still has its rows of nan, held against a trace alone.
+TEST(Reports, ATraceOfOrderZero)
+{
+    auto trace = run_program(EIGPAIR_PROGRAM, "0\n", "--trace", true);
+    char path[] = "/tmp/numex-trace-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, trace.err.data(), trace.err.size()), static_cast<ssize_t>(trace.err.size()));
+    close(fd);
+    auto run = run_program(EIGPAIR_PROGRAM, "0\n", std::string("--compare-trace ") + path, true);
+    unlink(path);
+    EXPECT_EQ(run.out, "Identical: every value of your trace's 21 rows is eigpair's, to the last bit.\n");
+    EXPECT_EQ(run.status, 0);
+}
+
 } // namespace

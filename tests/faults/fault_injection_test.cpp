@@ -89,50 +89,63 @@ TEST(AllocationFailure, TokenLongerThanTheBlock)
 }
 
 // A checked run (--compare, --compare-trace) allocates for the student's
-// files, the program's kept output and the report: each allocation failed
-// in turn is trouble (status 2) with one line on standard error, never a
-// report on part of the output. Past the last one, the report is made.
+// files, the program's kept output and the report (and eigpair for the
+// rounding bounds of its window): each allocation failed in turn is
+// trouble (status 2) with one line on standard error, never a report on
+// part of the output. Past the last one, the report is made.
 TEST(AllocationFailure, CheckedRunIsTroubleNeverAPartialReport)
 {
-    unsetenv("NUMEX_FAIL_ALLOCATION");
-    const std::string input = "1 2 0.001\n";
-    auto output = run_program(ROOTSTEP_FAILING, input);
-    auto trace = run_program(ROOTSTEP_FAILING, input, "--trace", true);
-    char output_file[] = "/tmp/numex-output-XXXXXX";
-    char trace_file[] = "/tmp/numex-trace-XXXXXX";
-    for (auto [path, text] : {std::pair<char*, std::string*>{output_file, &output.out}, {trace_file, &trace.err}}) {
-        int fd = mkstemp(path);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(write(fd, text->data(), text->size()), static_cast<ssize_t>(text->size()));
-        close(fd);
-    }
-    const std::string arguments = std::string("--compare ") + output_file + " --compare-trace " + trace_file;
-    int k = 1;
-    for (;; k++) {
-        SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
-        ASSERT_LT(k, 100) << "a checked run that never ends its allocations";
-        setenv("NUMEX_FAIL_ALLOCATION", std::to_string(k).c_str(), 1);
-        auto run = run_program(ROOTSTEP_FAILING, input, arguments, true);
-        if (run.status != 2) {
-            EXPECT_EQ(run.status, 0);
-            EXPECT_EQ(run.err, "");
-            EXPECT_EQ(run.out.rfind("Identical: your output is rootstep's", 0), 0u) << run.out;
-            break;
+    struct {
+        const char* name;
+        const char* program;
+        std::string input;
+        int least; // allocations a checked run makes at least
+    } cases[] = {
+        {"rootstep", ROOTSTEP_FAILING, "1 2 0.001\n", 5},
+        {"eigpair", EIGPAIR_FAILING, "2\n1 -2\n2 1\n", 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unsetenv("NUMEX_FAIL_ALLOCATION");
+        auto output = run_program(c.program, c.input);
+        auto trace = run_program(c.program, c.input, "--trace", true);
+        char output_file[] = "/tmp/numex-output-XXXXXX";
+        char trace_file[] = "/tmp/numex-trace-XXXXXX";
+        for (auto [path, text] : {std::pair<char*, std::string*>{output_file, &output.out}, {trace_file, &trace.err}}) {
+            int fd = mkstemp(path);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(write(fd, text->data(), text->size()), static_cast<ssize_t>(text->size()));
+            close(fd);
         }
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err.rfind("rootstep: ", 0), 0u) << run.err;
-        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        const std::string arguments = std::string("--compare ") + output_file + " --compare-trace " + trace_file;
+        const std::string program = std::string(c.name) + ": ";
+        int k = 1;
+        for (;; k++) {
+            SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
+            ASSERT_LT(k, 100) << "a checked run that never ends its allocations";
+            setenv("NUMEX_FAIL_ALLOCATION", std::to_string(k).c_str(), 1);
+            auto run = run_program(c.program, c.input, arguments, true);
+            if (run.status != 2) {
+                EXPECT_EQ(run.status, 0);
+                EXPECT_EQ(run.err, "");
+                EXPECT_EQ(run.out.rfind("Identical: your output is " + std::string(c.name) + "'s", 0), 0u) << run.out;
+                break;
+            }
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err.rfind(program, 0), 0u) << run.err;
+            EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        }
+        unsetenv("NUMEX_FAIL_ALLOCATION");
+        // A report that does not reach its destination is trouble too.
+        setenv("NUMEX_FAIL_CLOSE", "1", 1);
+        auto unwritten = run_program(c.program, c.input, arguments, true);
+        unsetenv("NUMEX_FAIL_CLOSE");
+        EXPECT_EQ(unwritten.err, program + "cannot write output: Input/output error\n");
+        EXPECT_EQ(unwritten.status, 2);
+        unlink(output_file);
+        unlink(trace_file);
+        EXPECT_GT(k, c.least) << "the files, the reader, the kept output and the report each allocate";
     }
-    unsetenv("NUMEX_FAIL_ALLOCATION");
-    // A report that does not reach its destination is trouble too.
-    setenv("NUMEX_FAIL_CLOSE", "1", 1);
-    auto unwritten = run_program(ROOTSTEP_FAILING, input, arguments, true);
-    unsetenv("NUMEX_FAIL_CLOSE");
-    EXPECT_EQ(unwritten.err, "rootstep: cannot write output: Input/output error\n");
-    EXPECT_EQ(unwritten.status, 2);
-    unlink(output_file);
-    unlink(trace_file);
-    EXPECT_GT(k, 5) << "the files, the reader, the kept output and the report each allocate";
 }
 
 TEST(CloseFailure, AfterAGoodFlushIsStillAFailure)
