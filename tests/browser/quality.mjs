@@ -1,9 +1,10 @@
 // The page's accessibility and weight, measured in Chromium:
 //
 //   axe-core      no violations, and nothing left for review in the page's
-//                 own markup, in six states: as it opens, after a --trace
-//                 run, and with "Exercises for a class" open and a set
-//                 made, each at 1280x800 and at 390x844. What axe
+//                 own markup, in eight states: as it opens, after a --trace
+//                 run, with "Exercises for a class" open and a set made,
+//                 and with a class's programs checked and a report shown,
+//                 each at 1280x800 and at 390x844. What axe
 //                 cannot decide inside the terminal widget's own rows
 //                 (xterm.js draws text over a canvas-like grid) is counted
 //                 and reported, not failed;
@@ -13,7 +14,8 @@
 //                 reported (its simulated timings move with the machine).
 //
 //   node quality.mjs --engine chromium --site build/web/site --modules build/web/npm/node_modules [--out DIR]
-import { readFileSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -31,14 +33,18 @@ const FLAGS = ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-qui
   '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-default-apps'];
 const TRACE = '#program=rootstep&args=--trace&input=1.5%202%200.0001';
 
-// axe in the six states.
+// axe in the eight states.
 const { default: puppeteer } = await import(path.resolve(settings.modules, 'puppeteer-core', 'lib', 'esm', 'puppeteer',
   'puppeteer-core.js'));
 const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 const browser = await puppeteer.launch({ executablePath: EXECUTABLES.chromium, headless: true, args: FLAGS.slice(1) });
 const page = await browser.newPage();
 const report = [];
-for (const [state, hash] of [['fresh', ''], ['after a --trace run', TRACE], ['with a set made', '#exercises']]) {
+// A student's output for "Check a class's programs".
+const handedIn = path.join(mkdtempSync(path.join(tmpdir(), 'numex-quality-')), 'Ann.txt');
+writeFileSync(handedIn, 'please input matrix size n:\n');
+for (const [state, hash] of [['fresh', ''], ['after a --trace run', TRACE], ['with a set made', '#exercises'],
+  ['with a class checked', '#exercises']]) {
   for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
     await page.setViewport(viewport);
     await page.goto(`${base}${hash}`, { waitUntil: 'load' });
@@ -55,6 +61,18 @@ for (const [state, hash] of [['fresh', ''], ['after a --trace run', TRACE], ['wi
       await page.waitForFunction(() => /variants/.test(document.getElementById('set-status').textContent),
         { timeout: 20000 });
     }
+    if (state === 'with a class checked') {
+      await page.evaluate(() => {
+        document.getElementById('class-check').open = true;
+      });
+      await (await page.$('#class-files')).uploadFile(handedIn);
+      await page.evaluate(() => document.getElementById('class-run').click());
+      await page.waitForFunction(() => /checked with/.test(document.getElementById('class-status').textContent),
+        { timeout: 20000 });
+      await page.evaluate(() => {
+        document.querySelector('#class-table details').open = true; // a report behind its click, shown
+      });
+    }
     await page.evaluate(axeSource); // through the debugger, which the page's policy does not govern
     const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations', 'incomplete'] }));
     const where = `${state} at ${viewport.width}x${viewport.height}`;
@@ -69,7 +87,8 @@ for (const [state, hash] of [['fresh', ''], ['after a --trace run', TRACE], ['wi
         if (inTerminal) {
           terminalItems += 1;
         } else {
-          check(false, `axe ${where}: left for review: ${item.id}: ${item.help} (${node.target.join(' ')})`);
+          check(false, `axe ${where}: left for review: ${item.id}: ${item.help} (${node.target.join(' ')}: ` +
+            `${node.any.map((reason) => reason.message).join('; ')})`);
         }
       }
     }
@@ -116,5 +135,5 @@ console.log(`Lighthouse ${run.lhr.lighthouseVersion} (mobile) in ${run.lhr.envir
 const open = scoresOf(opened);
 console.log(`Lighthouse with the teachers' section open: performance ${open.performance}, accessibility ` +
   `${open.accessibility}, best practices ${open['best-practices']}, SEO ${open.seo}; ${metricsOf(opened).join(', ')}`);
-await finish('page quality', found, 'axe finds nothing in the page\'s own markup in six states; Lighthouse ' +
+await finish('page quality', found, 'axe finds nothing in the page\'s own markup in eight states; Lighthouse ' +
   'accessibility, best practices and SEO 100, with the teachers\' section closed and open');

@@ -77,6 +77,17 @@ export const STYLE = `
   width: 12rem;
 }
 
+/* A fieldset, and its grid's column, are as wide as the widest field by
+   default: on a phone a file chooser would stick out of them. */
+.class-check fieldset {
+  min-width: 0;
+  grid-template-columns: minmax(0, 1fr);
+}
+
+.class-check input[type="file"] {
+  max-width: 100%;
+}
+
 .class-check details pre {
   max-height: 20rem;
   overflow: auto;
