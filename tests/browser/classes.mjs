@@ -15,7 +15,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { open } from './harness.mjs';
-import { CLASS, FORM, HERE, NOT_TEXT, PROGRAM, SET_NAME, TOO_LARGE } from '../exercises/classes.mjs';
+import { CLASS, FORM, HERE, NOT_TEXT, PROGRAM, SET_NAME, TOO_LARGE, inputOf } from '../exercises/classes.mjs';
 
 const LARGE = 33 * 1024 * 1024; // past the 32 MB a submitted file may have
 
@@ -106,7 +106,11 @@ function handIn(fflate, scratch) {
   }
   writeFileSync(path.join(byId, `${TOO_LARGE}.trace.txt`), new Uint8Array(LARGE));
   writeFileSync(path.join(byId, 'notes for the teacher.txt'), 'hello');
-  return { zip: path.join(scratch, 'moodle.zip'), files: readdirSync(byId).sort().map((n) => path.join(byId, n)) };
+  // The set's CSV as a spreadsheet may save it again: only the columns a check needs, quoted where they must be.
+  const csv = path.join(scratch, 'set.csv');
+  writeFileSync(csv, `set,ID,program,numbers to type\n${CLASS.map((id) => `"${SET_NAME}",${id},${PROGRAM},"${inputOf(id)}"`)
+    .join('\n')}\n`);
+  return { zip: path.join(scratch, 'moodle.zip'), files: readdirSync(byId).sort().map((n) => path.join(byId, n)), csv };
 }
 
 export async function classCheck(page, check, { base, settings }) {
@@ -118,13 +122,22 @@ export async function classCheck(page, check, { base, settings }) {
   let count = 0;
   // The one-file page carries the section's code and the zip library inside.
   const ways = [['a zip in Moodle\'s layout', '#class-zip', given.zip, base],
-    ['files named by ID', '#class-files', given.files, base]];
+    ['files named by ID', '#class-files', given.files, base],
+    ['files named by ID, the set from its CSV', '#class-files', given.files, base, given.csv]];
   if (settings['one-file']) {
     ways.push(['a zip in the one-file page', '#class-zip', given.zip,
       pathToFileURL(path.resolve(settings['one-file'])).href]);
   }
-  for (const [way, chooser, files, at] of ways) {
+  for (const [way, chooser, files, at, csv] of ways) {
     await openSection(page, at);
+    if (csv) {
+      // The form says another set: the CSV's is the one checked against.
+      await page.evaluate(() => {
+        document.getElementById('set-name').value = 'another set';
+        document.querySelector('input[name="class-set"][value="csv"]').checked = true;
+      });
+      await page.upload('#class-csv', csv);
+    }
     await page.upload(chooser, files);
     const got = await checkTheClass(page);
     check(got.status === `40 students of ${SET_NAME} checked with ${PROGRAM}` && got.problems.length === 0,
