@@ -295,8 +295,9 @@ bool one_apart_in_last_digit(Bytes a, Bytes b)
 
 int compare_output(const char* program, Bytes reference, Bytes yours, Text& report)
 {
-    // What is not text is said first, at its position in the file as given.
-    if (report_not_text(yours, "output", report)) {
+    // What is not the program's output byte for byte and not text is said
+    // first, at its position in the file as given.
+    if (!same(reference, yours) && report_not_text(yours, "output", report)) {
         return kDifferent;
     }
     Text unix_ends;

@@ -322,7 +322,6 @@ function withdraw(form) {
     }
     anchor.removeAttribute('href');
   }
-  form.status.textContent = 'not made';
 }
 
 // The set the form asks for, or its problems said; resolves to the set
@@ -334,6 +333,7 @@ async function makeSet(form, { run, base, wholeInput, makeLink }) {
   withdraw(form);
   showProblems(form, problems);
   if (problems.length > 0) {
+    form.status.textContent = 'not made';
     return null;
   }
   const rows = [];
