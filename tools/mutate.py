@@ -30,6 +30,8 @@ run beside the others, as many at once as there are copies (--page-workers,
 2). The run fails (exit 1) when a mutant survives that the table does not
 mark equivalent, or when a mutant's text is not found exactly once; a
 mutant marked equivalent that is killed is reported, so the mark can go.
+With --skip-equivalent (as CI runs it) the mutants marked equivalent are not
+planted: their survival decides nothing, and their texts are still checked.
 """
 
 import argparse
@@ -256,6 +258,10 @@ def main():
     parser.add_argument("--only", action="append", metavar="NAME", help="plant only these mutants")
     parser.add_argument("--page-workers", type=int, default=2,
                         help="copies of the page in which its mutants are tested at once")
+    parser.add_argument("--skip-equivalent", action="store_true",
+                        default=os.environ.get("NUMEX_MUTATE_SKIP_EQUIVALENT") == "1",
+                        help="do not plant the mutants marked equivalent (their survival decides nothing; planting "
+                             "them only tells whether a test has come to catch one); NUMEX_MUTATE_SKIP_EQUIVALENT=1 too")
     args = parser.parse_args()
     started = time.monotonic()
 
@@ -274,6 +280,18 @@ def main():
     mutants = read_table(TABLE)
     if args.only:
         mutants = [m for m in mutants if m["name"] in args.only]
+    skipped = [m for m in mutants if args.skip_equivalent and m["equivalent"] is not None]
+    mutants = [m for m in mutants if m not in skipped]
+    for mutant in skipped:
+        print("equivalent %s: not planted (--skip-equivalent): %s" % (mutant["name"], mutant["equivalent"]))
+    # Even a mutant not planted must still name its text exactly once.
+    stale = []
+    for mutant in skipped:
+        with open(os.path.join(ROOT, mutant["file"]), encoding="utf-8") as text:
+            if text.read().count(mutant["find"]) != 1:
+                stale.append(mutant["name"])
+                print("TABLE %s: the text to replace does not occur exactly once in %s" % (mutant["name"],
+                                                                                         mutant["file"]))
     version = re.search(r"project\(numex VERSION (\S+)", open(os.path.join(ROOT, "CMakeLists.txt")).read()).group(1)
     page_mutants = [m for m in mutants if m["file"].startswith("web/")]
     if page_mutants and not os.path.isdir(os.path.join(args.web_build, "npm", "node_modules")):
@@ -363,10 +381,10 @@ def main():
     build_and_test(build, args.timeout)  # leave the work build unmutated
     print("mutate: the programs' mutants took %.0f s, the page's %.0f s beside them" % (
         queue_seconds["programs"], queue_seconds.get("page", 0)))
-    print("mutate: %d killed / %d not equivalent, %d survived, %d marked equivalent, %.0f s" % (
-        counts["killed"], counts["killed"] + counts["survived"], counts["survived"], counts["equivalent"],
-        time.monotonic() - started))
-    return 1 if counts["problems"] else 0
+    print("mutate: %d killed / %d not equivalent, %d survived, %d marked equivalent (%d of them not planted), %.0f s" % (
+        counts["killed"], counts["killed"] + counts["survived"], counts["survived"], counts["equivalent"] + len(skipped),
+        len(skipped), time.monotonic() - started))
+    return 1 if counts["problems"] or stale else 0
 
 
 if __name__ == "__main__":

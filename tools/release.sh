@@ -124,7 +124,11 @@ mkdir "$work/unpacked-web"
 (cd "$work/unpacked-web" && unzip -q "../../../$out/$folder.zip")
 diff -r build/web/site "$work/unpacked-web/$folder/site"
 cmp "build/web/numex-$version.html" "$work/unpacked-web/$folder/numex-$version.html"
-for engine in chromium firefox webkit; do
+# Every golden case through the unpacked site and page in each engine; in CI,
+# whose browser stage has just run them on build/web, which the unpacked
+# files were found identical to above, they are not run again
+# (NUMEX_RELEASE_WEB_PROVEN=1).
+for engine in $([ "${NUMEX_RELEASE_WEB_PROVEN:-}" = 1 ] || echo chromium firefox webkit); do
   set -- node tests/browser/suite.mjs --engine "$engine" --only goldens --site "$work/unpacked-web/$folder/site" \
     --one-file "$work/unpacked-web/$folder/numex-$version.html" --modules build/web/npm/node_modules
   if [ "$engine" = webkit ]; then
