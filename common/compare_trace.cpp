@@ -343,9 +343,19 @@ const Value* named_in(const Student& s, const Value& reference)
     return nullptr;
 }
 
+// A number or a label as its trace wrote it. Our traces write only
+// printable ASCII; any other byte (from a trace that is not ours) is shown
+// as \xNN, so that nothing reaches the terminal as a control character.
 void append_token(Text& report, Bytes token)
 {
-    report.printf("%.*s", static_cast<int>(token.size), token.data);
+    for (std::size_t i = 0; i < token.size; i++) {
+        unsigned char c = static_cast<unsigned char>(token.data[i]);
+        if (c >= 0x20 && c < 0x7f) {
+            report.printf("%c", c);
+        } else {
+            report.printf("\\x%02X", c);
+        }
+    }
 }
 
 // The two values, one above the other, each as its trace prints it.
