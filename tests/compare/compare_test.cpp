@@ -1189,15 +1189,15 @@ const TraceCase kTraces[] = {
      "Identical: every value of your trace's 1 row is prog's, to the last bit.\n"
      "  The values of your '#' lines named as in prog's trace agree too: m, sum.\n"
      ""},
-    {"a name with bytes outside ASCII is shown in plain ASCII", false, "# \xCE\xA3 = 4\n"
+    {"a name with bytes outside printable ASCII is shown in plain ASCII", false, "# \xCE\xA3\tx = 4\n"
      "0 1 0.5\n"
      "",
-     "# \xCE\xA3 = 4\n"
+     "# \xCE\xA3 x = 4\n"
      "0 1 0.5\n"
      "",
      0,
      "Identical: every value of your trace's 1 row is prog's, to the last bit.\n"
-     "  The values of your '#' lines named as in prog's trace agree too: \\xCE\\xA3.\n"
+     "  The values of your '#' lines named as in prog's trace agree too: \\xCE\\xA3\\x09x.\n"
      ""},
     {"bounds not given or not finite are not known", false, "0 1 -0.75\n"
      "1 2 -5.5511151231257827e-17\n"
