@@ -304,6 +304,11 @@ export async function examples(page, check, { base }) {
     if (!check(index >= 0, `example "${e.title}" is not listed under ${e.program}`)) {
       continue;
     }
+    // A traced run's plot is drawn after its status is shown (its code loads
+    // first), and it moves the examples below it: the next click waits for it.
+    await page.evaluate(() => {
+      document.getElementById('plot-note').textContent = '';
+    });
     await page.click(`#examples li:nth-child(${index + 1}) button`);
     if (e.title === 'Panel count sweep') {
       await page.waitFor(() => document.getElementById('plot-note').textContent.startsWith('Each point'), null, 30000)
@@ -317,6 +322,9 @@ export async function examples(page, check, { base }) {
       `the panel count sweep: ${JSON.stringify(sweep)}`);
     }
     await waitForStatus(page, 15000).catch(() => {});
+    if (e.args === '--trace') {
+      await page.waitFor(() => document.getElementById('plot-note').textContent !== '', null, 15000).catch(() => {});
+    }
     const got = await streams(page);
     const filled = { program: await chosen(page), args: await field(page, 'args'), input: await field(page, 'input') };
     check(filled.program === e.program && filled.args === e.args && filled.input === e.input,
